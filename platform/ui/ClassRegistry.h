@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+class ViewController;
+using ClassFactory = std::function<std::shared_ptr<ViewController>()>;
+
+// Screens are opened by class name; each screen class registers itself in its .cpp.
+bool registerClass(const QString& name, ClassFactory factory);
+ClassFactory classFromString(const QString& name);  // empty for an unknown name
+QStringList registeredClasses();
+
+}  // namespace ui
+
+#define UI_REGISTER_CLASS(Cls)                                                                         \
+    namespace {                                                                                        \
+    [[maybe_unused]] const bool Cls##_registered =                                                     \
+        ::ui::registerClass(QStringLiteral(#Cls), [] { return std::make_shared<Cls>(); });              \
+    }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+// The phone's main queue is the Qt GUI thread; background queues are the global thread pool.
+namespace ui {
+
+void dispatchMain(std::function<void()> block);        // queued on the main thread, runs later
+void dispatchBackground(std::function<void()> block);  // a pool thread
+void dispatchAfter(double seconds, std::function<void()> block);  // main thread, after a delay
+bool isMainThread();
+
+}  // namespace ui

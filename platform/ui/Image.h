@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Geometry.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+class QPainter;
+
+namespace ui {
+
+// A picture with a scale (2 for pictures drawn for a double-density screen), so that its size
+// is in points as on the phone, and optional stretch caps.
+class Image {
+public:
+    Image() = default;
+    explicit Image(QImage img, double scale = 1.0) : image_(std::move(img)), scale_(scale) {}
+
+    // A picture shipped with the app, by its file name ("root_back.png"); a null picture when
+    // there is none. Looks for name@2x first, then name; .svg sources render at twice their size.
+    static Image named(const QString& name);
+    static Image fromData(const QByteArray& bytes, double scale = 1.0);
+    static Image withColor(const QColor& c, Size size = Size(1, 1));
+
+    bool isNull() const { return image_.isNull(); }
+    Size size() const;  // in points
+    double scale() const { return scale_; }
+    const QImage& qimage() const { return image_; }
+
+    // Stretchable: the caps (in points) stay, the middle stretches.
+    Image stretchable(double top, double left, double bottom, double right) const;
+    bool isStretchable() const { return capTop_ + capLeft_ + capBottom_ + capRight_ > 0; }
+
+    QByteArray pngData() const;
+    QByteArray jpegData(double quality) const;  // quality 0…1
+
+    void draw(QPainter& p, const Rect& target) const;
+
+private:
+    QImage image_;
+    double scale_ = 1.0;
+    double capTop_ = 0, capLeft_ = 0, capBottom_ = 0, capRight_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "View.h"
+
+#include <QFont>
+#include <QString>
+
+namespace ui {
+
+class Label : public View {
+    Q_OBJECT
+public:
+    explicit Label(const Rect& frame = Rect(), QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString& t);
+    QFont font() const { return font_; }
+    void setFont(const QFont& f);
+    QColor textColor() const { return color_; }
+    void setTextColor(const QColor& c);
+    Qt::Alignment textAlignment() const { return align_; }
+    void setTextAlignment(Qt::Alignment a);  // horizontal part; text is centred vertically
+    int numberOfLines() const { return lines_; }
+    void setNumberOfLines(int n);  // 0: as many as needed
+    void setShadow(const QColor& color, const Size& offset);
+    void setUnderlined(bool on);
+
+    // The size the text needs within the given width (unbounded height when lines is 0).
+    Size sizeThatFits(const Size& bound) const;
+    void sizeToFit();
+    static Size textSize(const QString& text, const QFont& font, double maxWidth);
+
+protected:
+    void draw(QPainter& p) override;
+
+private:
+    QString text_;
+    QFont font_;
+    QColor color_ = Qt::black;
+    Qt::Alignment align_ = Qt::AlignLeft;
+    int lines_ = 1;
+    QColor shadowColor_;
+    Size shadowOffset_;
+};
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+#include "Settings.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace Settings {
+namespace {
+
+const std::map<std::string, QString>& defaults()
+{
+    static const std::map<std::string, QString> table = {
+        {"API_URL", QStringLiteral("http://127.0.0.1:8000/api/exec/1.htm")},
+        {"CLIENT_KEY", QStringLiteral("6A1F3C9E0B7D4E2A8C5F1D3B9E7A0C4D")},
+        {"CLIENT_KIND", QStringLiteral("3")},
+        {"BUNDLE_VERSION", QStringLiteral(LANYI_BUNDLE_VERSION)},
+        {"HOSPITAL_ID", QStringLiteral("626")},
+        {"HOSPITAL_NAME", QStringLiteral("澜川市第一医院")},
+        {"PROBE_PUBLIC_HOST", QStringLiteral("www.baidu.com:80")},
+        {"PROBE_SERVER_HOST", QString()},  // empty: the host and port of API_URL
+        {"MAP_KEY", QStringLiteral("LcYy7Qm2Hx9Rb4Tn8Wd3Kp6F")},
+        {"WEB_HOST", QString()},  // empty: scheme, host and port of API_URL
+        {"PASSPHRASE_SESSION", QStringLiteral("qolvi")},
+        {"PASSPHRASE_USERNAME", QStringLiteral("mertasku")},
+        {"PASSPHRASE_PASSWORD", QStringLiteral("pindrows")},
+        {"UPLOAD_APP_KEY", QStringLiteral("Zm9yTGFuY2h1YW5Ib3NwaXQ=")},
+        {"WINDOW_HEIGHT", QStringLiteral("568")},
+    };
+    return table;
+}
+
+QUrl api() { return QUrl(apiUrl()); }
+
+}  // namespace
+
+QString value(const char* name)
+{
+    const QByteArray env = qgetenv((QByteArray("LANYI_") + name).constData());
+    if (!env.isEmpty())
+        return QString::fromUtf8(env);
+    const auto it = defaults().find(name);
+    return it == defaults().end() ? QString() : it->second;
+}
+
+QString apiUrl() { return value("API_URL"); }
+QString clientKey() { return value("CLIENT_KEY"); }
+QString clientKind() { return value("CLIENT_KIND"); }
+QString bundleVersion() { return value("BUNDLE_VERSION"); }
+QString hospitalId() { return value("HOSPITAL_ID"); }
+QString hospitalName() { return value("HOSPITAL_NAME"); }
+QString probePublicHost() { return value("PROBE_PUBLIC_HOST"); }
+
+QString probeServerHost()
+{
+    QString v = value("PROBE_SERVER_HOST");
+    if (v.isEmpty()) {
+        const QUrl u = api();
+        v = u.host() + QLatin1Char(':') + QString::number(u.port(u.scheme() == QLatin1String("https") ? 443 : 80));
+    }
+    return v;
+}
+
+QString mapKey() { return value("MAP_KEY"); }
+
+QString webHost()
+{
+    QString v = value("WEB_HOST");
+    if (v.isEmpty())
+        v = api().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    while (v.endsWith(QLatin1Char('/')))
+        v.chop(1);
+    return v;
+}
+
+QString sessionPassphrase() { return value("PASSPHRASE_SESSION"); }
+QString usernamePassphrase() { return value("PASSPHRASE_USERNAME"); }
+QString passwordPassphrase() { return value("PASSPHRASE_PASSWORD"); }
+QString uploadAppKey() { return value("UPLOAD_APP_KEY"); }
+
+int windowHeight()
+{
+    bool ok = false;
+    const int h = value("WINDOW_HEIGHT").toInt(&ok);
+    return ok && h >= 400 ? h : 568;
+}
+
+}  // namespace Settings

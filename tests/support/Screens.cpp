@@ -1,0 +1,137 @@
+#include "Screens.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+namespace testsupport {
+
+namespace {
+std::unique_ptr<ui::Window>& theWindow()
+{
+    static std::unique_ptr<ui::Window> w;
+    return w;
+}
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+}
+
+std::shared_ptr<ui::NavigationController> showScreen(std::shared_ptr<ui::ViewController> root)
+{
+    auto& w = theWindow();
+    if (!w)
+        w = std::make_unique<ui::Window>();
+    auto nav = ui::NavigationController::create(std::move(root));
+    w->setRootViewController(nav);
+    w->makeKeyAndVisible();
+    QCoreApplication::processEvents();
+    return nav;
+}
+
+ui::Window* window() { return theWindow().get(); }
+
+void closeAllScreens()
+{
+    for (auto* a : ui::AlertView::visibleAlerts())
+        a->dismissWithClickedButtonIndex(0, false);
+    if (auto& w = theWindow()) {
+        w->setRootViewController(nullptr);
+        w.reset();
+    }
+    // Let deferred releases and deletions run before the next test.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+ui::ViewController* visibleScreen() { return window() ? window()->visibleViewController() : nullptr; }
+
+bool isShown(QWidget* w) { return w && w->window() && w->isVisibleTo(w->window()); }
+
+ui::Button* buttonTitled(QWidget* root, const QString& title)
+{
+    for (auto* b : findAll<ui::Button>(root))
+        if (b->title(ui::ControlState::Normal) == title && isShown(b))
+            return b;
+    for (auto* b : findAll<ui::Button>(root))
+        if (b->title(ui::ControlState::Normal) == title)
+            return b;
+    return nullptr;
+}
+
+ui::Label* labelWithText(QWidget* root, const QString& text)
+{
+    for (auto* l : findAll<ui::Label>(root))
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+QStringList shownTexts(QWidget* root)
+{
+    QStringList out;
+    for (auto* l : findAll<ui::Label>(root))
+        if (isShown(l) && !l->text().isEmpty())
+            out << l->text();
+    return out;
+}
+
+void tap(ui::Control* control)
+{
+    if (control)
+        control->tap();
+    QCoreApplication::processEvents();
+}
+
+void type(ui::TextField* field, const QString& text)
+{
+    if (field)
+        field->typeText(text);
+    QCoreApplication::processEvents();
+}
+
+ui::AlertView* topAlert() { return ui::AlertView::topAlert(); }
+
+void tapAlertButton(int index)
+{
+    if (auto* a = topAlert())
+        a->clickButtonAtIndex(index);
+    QCoreApplication::processEvents();
+}
+
+QString grab(QWidget* w, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(LANYI_SCREENSHOT_DIR));
+    const QString path = QStringLiteral(LANYI_SCREENSHOT_DIR "/%1.png").arg(name);
+    QCoreApplication::processEvents();
+    w->grab().save(path);
+    return path;
+}
+
+}  // namespace testsupport

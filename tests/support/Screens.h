@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Driving screens as a person would, headless.
+namespace testsupport {
+
+// Runs the event loop until the condition holds or the time is up; says whether it held.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+void wait(int ms);  // lets the run loop turn for a while
+
+// A key window whose root is a navigation controller over the screen; the window stays until
+// the end of the test (or closeAllScreens()).
+std::shared_ptr<ui::NavigationController> showScreen(std::shared_ptr<ui::ViewController> root);
+ui::Window* window();
+void closeAllScreens();
+// The screen on top of the topmost navigation stack.
+ui::ViewController* visibleScreen();
+template <typename T>
+T* visibleScreenAs()
+{
+    return dynamic_cast<T*>(visibleScreen());
+}
+
+// Every widget of the type under root (root included), in creation order, visible or not.
+template <typename T>
+std::vector<T*> findAll(QWidget* root)
+{
+    std::vector<T*> out;
+    if (auto* self = qobject_cast<T*>(root))
+        out.push_back(self);
+    for (T* w : root->findChildren<T*>())
+        out.push_back(w);
+    return out;
+}
+bool isShown(QWidget* w);  // visible in its window
+ui::Button* buttonTitled(QWidget* root, const QString& title);
+ui::Label* labelWithText(QWidget* root, const QString& text);
+QStringList shownTexts(QWidget* root);  // every visible label's text
+void tap(ui::Control* control);
+void type(ui::TextField* field, const QString& text);
+
+// The alert on top; taps its button.
+ui::AlertView* topAlert();
+void tapAlertButton(int index);
+
+// Saves a picture of the widget to build/screens/<name>.png and returns the path.
+QString grab(QWidget* w, const QString& name);
+
+}  // namespace testsupport
