@@ -1,0 +1,96 @@
+#include "ApiRegistry.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lanyi::server {
+
+QString textOf(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d);
+    }
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
+}
+
+qint64 integerOf(const QJsonValue& v, qint64 fallback)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return std::isfinite(d) && std::fabs(d) < 9.0e15 ? static_cast<qint64>(d) : fallback;
+    }
+    if (v.isString()) {
+        const QString s = v.toString().trimmed();
+        qsizetype n = 0;
+        while (n < s.size() && n < 18 && s.at(n).isDigit() && s.at(n).unicode() < 128)
+            ++n;
+        return n > 0 ? s.left(n).toLongLong() : fallback;
+    }
+    return fallback;
+}
+
+QString ApiCall::text(const QString& key) const { return textOf(body.value(key)); }
+
+qint64 ApiCall::integer(const QString& key, qint64 fallback) const
+{
+    return integerOf(body.value(key), fallback);
+}
+
+void ApiRegistry::add(const QString& code, ApiHandler handler, bool needsSession)
+{
+    Q_ASSERT(!routes_.contains(code));
+    routes_.insert(code, ApiRoute{std::move(handler), needsSession});
+}
+
+const ApiRoute* ApiRegistry::find(const QString& code) const
+{
+    const auto it = routes_.constFind(code);
+    return it == routes_.constEnd() ? nullptr : &it.value();
+}
+
+QStringList ApiRegistry::codes() const
+{
+    QStringList list = routes_.keys();
+    list.sort();
+    return list;
+}
+
+QJsonObject ok(QJsonObject extra, const QString& message)
+{
+    extra.insert(QStringLiteral("R"), Result::Ok);
+    if (!message.isEmpty())
+        extra.insert(QStringLiteral("I"), message);
+    return extra;
+}
+
+QJsonObject fail(int code, const QString& message)
+{
+    return QJsonObject{{QStringLiteral("R"), code}, {QStringLiteral("I"), message}};
+}
+
+QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize)
+{
+    const qint64 size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), defaultSize), 1, 10000);
+    const qint64 no = std::clamp<qint64>(call.integer(QStringLiteral("page_no"), 1), 1, 1000000);
+    const qint64 total = all.size();
+    QJsonArray slice;
+    for (qint64 i = (no - 1) * size; i < total && i < no * size; ++i)
+        slice.append(all.at(i));
+    return QJsonObject{
+        {QStringLiteral("list"), slice},
+        {QStringLiteral("page_count"), static_cast<int>((total + size - 1) / size)},
+        {QStringLiteral("page_no"), static_cast<int>(no)},
+        {QStringLiteral("total"), static_cast<int>(total)},
+    };
+}
+
+}  // namespace lanyi::server

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace lanyi::server {
+
+class ServerContext;
+
+// Result codes of the reply envelope ("R"). 200 is success; the app shows "I" for the rest.
+namespace Result {
+constexpr int Ok = 200;
+constexpr int BadRequest = 400;
+constexpr int BadClient = 401;
+constexpr int NotSignedIn = 403;
+constexpr int UnknownApi = 404;
+constexpr int Internal = 500;
+constexpr int WrongCredentials = 601;
+constexpr int PhoneTaken = 602;
+constexpr int BadSmsCode = 603;
+constexpr int WrongOldPassword = 604;
+constexpr int PhoneUnknown = 605;
+constexpr int SourceTaken = 651;
+constexpr int AppointmentUnknown = 652;
+constexpr int NotCancellable = 653;
+constexpr int DoctorUnknown = 654;
+constexpr int ReportUnknown = 655;
+constexpr int NoAppointments = 656;
+}  // namespace Result
+
+// One picture of a multipart upload ("attachment_1", ...), kept in memory.
+struct Attachment {
+    QString partName;
+    QString fileName;
+    QString contentType;
+    QByteArray data;
+    QString url;  // where the server serves it back
+};
+
+// One api call as a handler sees it: the envelope after the client key and, where the
+// route asks for it, the session have been checked.
+struct ApiCall {
+    QString tx;
+    QJsonObject body;     // the whole envelope: "TX", the call's keys, "T", "V", "S", "D"
+    QString userId;       // the signed-in user; empty for public routes
+    QString baseUrl;      // "http://host:port" as the client reached us, for URLs in replies
+    std::vector<Attachment> attachments;
+
+    QString text(const QString& key) const;                 // "" for missing/null
+    qint64 integer(const QString& key, qint64 fallback = 0) const;
+};
+
+using ApiHandler = std::function<QJsonObject(const ApiCall&, ServerContext&)>;
+
+struct ApiRoute {
+    ApiHandler handler;
+    bool needsSession = false;
+};
+
+// Api code → handler. Each family of codes registers itself (see ApiFamilies.h).
+class ApiRegistry {
+public:
+    void add(const QString& code, ApiHandler handler, bool needsSession = false);
+    const ApiRoute* find(const QString& code) const;
+    QStringList codes() const;
+
+private:
+    QHash<QString, ApiRoute> routes_;
+};
+
+// Reply helpers.
+QJsonObject ok(QJsonObject extra = {}, const QString& message = QString());
+QJsonObject fail(int code, const QString& message);
+
+// Values the app sends as text or number, read the app's way.
+QString textOf(const QJsonValue& v);
+qint64 integerOf(const QJsonValue& v, qint64 fallback = 0);
+
+// "page_no"/"page_size" paging of a whole list; adds "list" and "page_count" to the reply.
+QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize = 20);
+
+}  // namespace lanyi::server

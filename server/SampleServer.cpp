@@ -1,0 +1,352 @@
+#include "SampleServer.h"
+
+#include "ApiFamilies.h"
+
+#include <httplib.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QQueue>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace lanyi::server {
+namespace {
+
+constexpr size_t MaxBody = 32u * 1024u * 1024u;
+constexpr int MaxUploadsKept = 200;
+const char* const JsonType = "application/json; charset=utf-8";
+const char* const HtmlType = "text/html; charset=utf-8";
+
+QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string toStd(const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+std::string jsonText(const QJsonObject& o)
+{
+    const QByteArray b = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+// The form field of a URL-encoded body; "+" is a blank there, as in every HTML form.
+QString formField(const std::string& body, const QString& name)
+{
+    QByteArray raw(body.data(), static_cast<qsizetype>(body.size()));
+    raw.replace('+', "%20");
+    const QUrlQuery query(QString::fromUtf8(raw));
+    return query.hasQueryItem(name) ? query.queryItemValue(name, QUrl::FullyDecoded) : QString();
+}
+
+std::string errorPage(int status)
+{
+    const QString title = status == 404 ? QStringLiteral("页面不存在") : QStringLiteral("请求错误");
+    return toStd(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                                "<body><p>%2 (%3)</p></body></html>")
+                     .arg(title, title)
+                     .arg(status));
+}
+
+}  // namespace
+
+struct SampleServer::Impl {
+    explicit Impl(ServerOptions options) : context(std::move(options)) {}
+
+    ServerContext context;
+    ApiRegistry registry;
+    httplib::Server http;
+    std::mutex stateLock;  // handlers and their state run one at a time
+    std::thread thread;
+    std::atomic<bool> listenEnded{false};
+    int port = -1;
+    QString clientKey;
+    bool loaded = false;
+
+    std::mutex uploadLock;
+    QHash<QString, Attachment> uploads;
+    QQueue<QString> uploadOrder;
+
+    void log(const QString& line) const
+    {
+        const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line;
+        if (context.options().log) {
+            context.options().log(stamped);
+            return;
+        }
+        const QByteArray b = (stamped + QLatin1Char('\n')).toUtf8();
+        std::fputs(b.constData(), stderr);
+    }
+
+    // The scheme, host and port the client used, for URLs in replies. A Host header that is
+    // not a plain host name or address is not echoed back.
+    QString baseUrl(const httplib::Request& req) const
+    {
+        static const QRegularExpression hostRe(QStringLiteral("^([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:.]+\\])(:[0-9]{1,5})?$"));
+        const QString host = fromStd(req.get_header_value("Host"));
+        if (hostRe.match(host).hasMatch())
+            return QStringLiteral("http://") + host;
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+
+    QString keepUpload(Attachment& a)
+    {
+        const bool png = a.data.startsWith("\x89PNG");
+        const QString name = Accounts::randomHex(16) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+        std::lock_guard lock(uploadLock);
+        uploads.insert(name, a);
+        uploadOrder.enqueue(name);
+        while (uploadOrder.size() > MaxUploadsKept)
+            uploads.remove(uploadOrder.dequeue());
+        return name;
+    }
+
+    void reply(httplib::Response& res, const QString& tx, const QJsonObject& body)
+    {
+        res.status = 200;
+        res.set_content(jsonText(body), JsonType);
+        log(QStringLiteral("%1 %2").arg(tx.isEmpty() ? QStringLiteral("-") : tx).arg(body.value(QStringLiteral("R")).toInt()));
+    }
+
+    void handleApi(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader)
+    {
+        // Read the whole body first, so that a refused request still leaves the connection usable.
+        std::string plainBody;
+        httplib::MultipartFormDataItems parts;
+        bool read = false;
+        if (req.is_multipart_form_data()) {
+            read = reader(
+                [&parts](const httplib::MultipartFormData& part) {
+                    parts.push_back(part);
+                    return true;
+                },
+                [&parts](const char* data, size_t length) {
+                    parts.back().content.append(data, length);
+                    return true;
+                });
+        } else {
+            read = reader([&plainBody](const char* data, size_t length) {
+                plainBody.append(data, length);
+                return true;
+            });
+        }
+        if (!read) {
+            reply(res, QString(), fail(Result::BadRequest, QStringLiteral("请求数据格式错误")));
+            return;
+        }
+
+        if (!Accounts::sameText(fromStd(req.get_header_value("K")), clientKey)) {
+            reply(res, QString(), fail(Result::BadClient, QStringLiteral("客户端校验失败")));
+            return;
+        }
+
+        QString requestData;
+        std::vector<Attachment> attachments;
+        if (req.is_multipart_form_data()) {
+            for (const httplib::MultipartFormData& part : parts) {
+                if (part.name == "requestData") {
+                    requestData = fromStd(part.content);
+                } else {
+                    attachments.push_back(Attachment{fromStd(part.name), fromStd(part.filename), fromStd(part.content_type),
+                                                     QByteArray(part.content.data(), static_cast<qsizetype>(part.content.size())),
+                                                     QString()});
+                }
+            }
+        } else {
+            requestData = formField(plainBody, QStringLiteral("requestData"));
+        }
+
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(requestData.toUtf8(), &parseError);
+        if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+            reply(res, QString(), fail(Result::BadRequest, QStringLiteral("请求数据格式错误")));
+            return;
+        }
+
+        ApiCall call;
+        call.body = doc.object();
+        call.tx = textOf(call.body.value(QStringLiteral("TX"))).trimmed();
+        call.baseUrl = baseUrl(req);
+        static const QRegularExpression codeRe(QStringLiteral("^[A-Za-z0-9]{1,32}$"));
+        const QString shownCode = codeRe.match(call.tx).hasMatch() ? call.tx : QStringLiteral("?");
+
+        std::lock_guard lock(stateLock);
+        const ApiRoute* route = registry.find(call.tx);
+        if (!route) {
+            reply(res, shownCode, fail(Result::UnknownApi, QStringLiteral("不支持的接口")));
+            return;
+        }
+        if (route->needsSession) {
+            const auto user = context.accounts().sessionUser(textOf(call.body.value(QStringLiteral("S"))));
+            if (!user) {
+                reply(res, shownCode, fail(Result::NotSignedIn, QStringLiteral("登录已失效，请重新登录")));
+                return;
+            }
+            call.userId = *user;
+        }
+        for (Attachment& a : attachments) {
+            a.url = call.baseUrl + QStringLiteral("/uploads/") + keepUpload(a);
+            call.attachments.push_back(a);
+        }
+
+        QJsonObject answer;
+        try {
+            answer = route->handler(call, context);
+        } catch (const std::exception&) {
+            answer = fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        }
+        if (!answer.contains(QStringLiteral("R")))
+            answer.insert(QStringLiteral("R"), Result::Ok);
+        reply(res, shownCode, answer);
+    }
+
+    // Pages rendered for one hospital, "/hospitalXxx.htm?hospitalId=626", from data/pages/.
+    void handleHospitalPage(const httplib::Request& req, httplib::Response& res)
+    {
+        const QString page = fromStd(req.matches[1]);
+        const QString file = context.fixtures().path(QStringLiteral("pages/") + page + QStringLiteral(".htm"));
+        QFile f(file);
+        if (fromStd(req.get_param_value("hospitalId")) != context.hospital().hospitalId() || !f.open(QIODevice::ReadOnly)) {
+            res.status = 404;
+            res.set_content(errorPage(404), HtmlType);
+            return;
+        }
+        const QByteArray html = f.readAll();
+        res.set_content(std::string(html.constData(), static_cast<size_t>(html.size())), HtmlType);
+    }
+
+    void handleUpload(const httplib::Request& req, httplib::Response& res)
+    {
+        const QString name = fromStd(req.matches[1]) + QLatin1Char('.') + fromStd(req.matches[2]);
+        std::lock_guard lock(uploadLock);
+        const auto it = uploads.constFind(name);
+        if (it == uploads.constEnd()) {
+            res.status = 404;
+            res.set_content(errorPage(404), HtmlType);
+            return;
+        }
+        res.set_content(std::string(it->data.constData(), static_cast<size_t>(it->data.size())),
+                        name.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg");
+    }
+};
+
+SampleServer::SampleServer(ServerOptions options)
+{
+    if (options.dataDir.isEmpty())
+        options.dataDir = defaultDataDir();
+    QString key = options.clientKey;
+    if (key.isEmpty())
+        key = qEnvironmentVariable("LANYI_CLIENT_KEY");
+    if (key.isEmpty())
+        key = builtInClientKey();
+    d = std::make_unique<Impl>(std::move(options));
+    d->clientKey = key;
+}
+
+SampleServer::~SampleServer() { stop(); }
+
+QString SampleServer::defaultDataDir() { return QStringLiteral(LANYI_SERVER_DATA_DIR); }
+
+QString SampleServer::builtInClientKey() { return QStringLiteral("6A1F3C9E0B7D4E2A8C5F1D3B9E7A0C4D"); }
+
+ApiRegistry& SampleServer::registry() { return d->registry; }
+
+int SampleServer::port() const { return d->port; }
+
+bool SampleServer::load(QString* error)
+{
+    if (d->loaded)
+        return true;
+    try {
+        d->context.load();
+        registerAllFamilies(d->registry, d->context);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    if (!QDir(d->context.fixtures().wwwDir()).exists()) {
+        if (error)
+            *error = QStringLiteral("missing folder %1").arg(d->context.fixtures().wwwDir());
+        return false;
+    }
+
+    Impl* impl = d.get();
+    httplib::Server& http = impl->http;
+    http.set_payload_max_length(MaxBody);
+    http.Post("/api/exec/1.htm", [impl](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& reader) { impl->handleApi(req, res, reader); });
+    http.Get(R"(/(hospital[A-Za-z]+)\.htm)",
+             [impl](const httplib::Request& req, httplib::Response& res) { impl->handleHospitalPage(req, res); });
+    http.Get(R"(/uploads/([0-9a-f]{32})\.(png|jpg))",
+             [impl](const httplib::Request& req, httplib::Response& res) { impl->handleUpload(req, res); });
+    // Pictures and pages under www/; the library refuses paths that climb out of it.
+    http.set_mount_point("/", toStd(impl->context.fixtures().wwwDir()));
+    for (const char* ext : {"htm", "html"})
+        http.set_file_extension_and_mimetype_mapping(ext, HtmlType);
+    http.set_file_extension_and_mimetype_mapping("amr", "audio/amr");
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty())
+            res.set_content(errorPage(res.status), HtmlType);
+    });
+    // Api calls log themselves (code and result); everything else by path, never by query.
+    http.set_logger([impl](const httplib::Request& req, const httplib::Response& res) {
+        if (req.path != "/api/exec/1.htm")
+            impl->log(QStringLiteral("%1 %2 %3").arg(fromStd(req.method), fromStd(req.path)).arg(res.status));
+    });
+    d->loaded = true;
+    return true;
+}
+
+int SampleServer::start(int port)
+{
+    if (!d->loaded || d->thread.joinable())
+        return -1;
+    const std::string host = "127.0.0.1";
+    if (port == 0) {
+        d->port = d->http.bind_to_any_port(host);
+    } else {
+        d->port = d->http.bind_to_port(host, port) ? port : -1;
+    }
+    if (d->port <= 0) {
+        d->port = -1;
+        return -1;
+    }
+    d->listenEnded = false;
+    d->thread = std::thread([impl = d.get()] {
+        impl->http.listen_after_bind();
+        impl->listenEnded = true;
+    });
+    // stop() only reaches a loop that is already running.
+    while (!d->http.is_running() && !d->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (d->listenEnded) {
+        d->thread.join();
+        d->port = -1;
+    }
+    return d->port;
+}
+
+void SampleServer::stop()
+{
+    if (!d->thread.joinable())
+        return;
+    d->http.stop();
+    d->thread.join();
+}
+
+}  // namespace lanyi::server

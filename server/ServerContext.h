@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Accounts.h"
+#include "Fixtures.h"
+#include "Hospital.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace lanyi::server {
+
+// What the version check (Z012001) answers.
+enum class VersionMode { Current, Optional, Forced };
+
+struct ServerOptions {
+    QString dataDir;    // empty: the data folder of the source tree
+    QString clientKey;  // empty: LANYI_CLIENT_KEY, else the built-in key
+    VersionMode versionMode = VersionMode::Current;
+    // One line per request. Empty: stderr.
+    std::function<void(const QString& line)> log;
+    // Stands in for the SMS gateway: what ("code", "password"), the number and the value.
+    // Empty: "SMS <what> for <phone>: <value>" on stderr.
+    std::function<void(const QString& what, const QString& phone, const QString& value)> sms;
+};
+
+// The state every family of handlers shares. Handlers run one at a time under the server's
+// state lock, so nothing here needs its own locking.
+class ServerContext {
+public:
+    explicit ServerContext(ServerOptions options);
+
+    const ServerOptions& options() const { return options_; }
+    const Fixtures& fixtures() const { return fixtures_; }
+    Accounts& accounts() { return accounts_; }
+    const Hospital& hospital() const { return hospital_; }
+
+    void load();  // throws FixtureError
+    void sendSms(const QString& what, const QString& phone, const QString& value) const;
+
+private:
+    ServerOptions options_;
+    Fixtures fixtures_;
+    Accounts accounts_;
+    Hospital hospital_;
+};
+
+}  // namespace lanyi::server

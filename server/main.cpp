@@ -1,0 +1,92 @@
+// lanyi-sample-server [--port N] [--data DIR] [--version-mode forced|optional|current]
+#include "SampleServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+using lanyi::server::SampleServer;
+using lanyi::server::ServerOptions;
+using lanyi::server::VersionMode;
+
+namespace {
+
+void say(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // Block the stop signals before any thread starts, so that only sigwait() below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lanyi-sample-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sample hospital api server of 随身澜一医 (127.0.0.1 only)."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (default 8000; 0 picks a free one)."),
+                                        QStringLiteral("N"), QStringLiteral("8000"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Fixture folder (default: the source tree's server/data)."),
+                                        QStringLiteral("DIR"), SampleServer::defaultDataDir());
+    const QCommandLineOption versionOption(QStringLiteral("version-mode"),
+                                           QStringLiteral("What the version check answers: forced, optional or current (default)."),
+                                           QStringLiteral("MODE"), QStringLiteral("current"));
+    parser.addOption(portOption);
+    parser.addOption(dataOption);
+    parser.addOption(versionOption);
+    parser.process(app);
+
+    bool portOk = false;
+    const int port = parser.value(portOption).toInt(&portOk);
+    if (!portOk || port < 0 || port > 65535) {
+        say(QStringLiteral("lanyi-sample-server: bad --port %1").arg(parser.value(portOption)));
+        return 2;
+    }
+    ServerOptions options;
+    options.dataDir = parser.value(dataOption);
+    const QString mode = parser.value(versionOption);
+    if (mode == QLatin1String("forced")) {
+        options.versionMode = VersionMode::Forced;
+    } else if (mode == QLatin1String("optional")) {
+        options.versionMode = VersionMode::Optional;
+    } else if (mode == QLatin1String("current")) {
+        options.versionMode = VersionMode::Current;
+    } else {
+        say(QStringLiteral("lanyi-sample-server: --version-mode must be forced, optional or current"));
+        return 2;
+    }
+
+    SampleServer server(options);
+    QString error;
+    if (!server.load(&error)) {
+        say(QStringLiteral("lanyi-sample-server: %1").arg(error));
+        return 1;
+    }
+    const int bound = server.start(port);
+    if (bound < 0) {
+        say(QStringLiteral("lanyi-sample-server: cannot listen on 127.0.0.1:%1").arg(port));
+        return 1;
+    }
+    say(QStringLiteral("lanyi-sample-server: listening on http://127.0.0.1:%1 (data %2, version check %3)")
+            .arg(bound)
+            .arg(options.dataDir, mode));
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    say(QStringLiteral("lanyi-sample-server: stopped"));
+    return 0;
+}

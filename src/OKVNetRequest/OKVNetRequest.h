@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ui {
+class Spinner;
+}
+
+// The one way screens talk to the hospital's api server. A screen builds the call's parameters
+// ("TX" and its own keys), hands them over with a success and a failure handler, and keeps no
+// reference: the request keeps itself (and the handlers, and whatever they hold) alive until
+// exactly one handler has run on the main thread.
+class OKVNetRequest : public std::enable_shared_from_this<OKVNetRequest> {
+public:
+    using NetBlock = std::function<void(const QVariantMap& reply)>;
+    // code: the reply's "R" read as an integer, 0 when the body is no JSON object, 1 when no reply came.
+    using NetError = std::function<void(int code, const std::optional<QVariantMap>& reply)>;
+
+    static std::shared_ptr<OKVNetRequest> requestWithURL(const QUrl& url);
+    // Key, value, key, value …: an odd last item is dropped, a repeated key keeps its last value.
+    static std::shared_ptr<OKVNetRequest> initWithURL(const QUrl& url, const QVariantList& KeysAndObjects);
+
+    // SetNotice: 0 banner, 1 overlay, other none. SetNetWork: 0/1 synchronous, 2/3 asynchronous,
+    // other never started. SetProcess: spinner style 0–6, other none. ShowLabel, SetEncrypt and
+    // SetCache have no effect.
+    void setOKVPostDict(const QVariantMap& dict, const QString& ShowLabel, int SetNotice, int SetNetWork, int SetProcess,
+                        int SetEncrypt, int SetCache, NetBlock netBlock, NetError netError);
+    void setOKVPostNotice(int SetNotice, int SetNetWork, int SetProcess, int SetEncrypt, int SetCache, NetBlock netBlock,
+                          NetError netError, const QVariantList& NetItems = {});
+
+    std::optional<QVariantMap> GetData(int notice, const QString& apiName);
+    static std::optional<QString> ChangeIntoJSON(const QVariantMap& dict);
+    std::optional<QVariantMap> responseDictionary() const;
+    void ShowWq(int style);
+    void ShowNotice(const QString& title, const QString& setContent, int setResult, int setType);
+    void ShowVrk(const QString& title, const QString& message, int setType);
+
+    QVariantMap postDictionary;
+    QPointer<ui::Spinner> spinnerView;
+
+    ~OKVNetRequest();
+
+private:
+    explicit OKVNetRequest(const QUrl& url);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,189 @@
+// The envelope and the HTTP side: client key, sessions, request parsing, uploads, pages,
+// static files and what the log may hold.
+#include "ServerHarness.h"
+
+#include <QUrl>
+
+#include <cctype>
+
+namespace lanyi::server::test {
+namespace {
+
+const QJsonObject VersionCheck{{QStringLiteral("TX"), QStringLiteral("Z012001")},
+                               {QStringLiteral("version_num"), QStringLiteral("100")},
+                               {QStringLiteral("id"), 88}};
+
+TEST_F(ServerTest, ClientKeyMustMatch)
+{
+    const std::string right = toStd(SampleServer::builtInClientKey());
+    std::string lower = right;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& key : {std::string(), std::string("0000"), lower, right + "0"}) {
+        const QJsonObject reply = call(VersionCheck, QString(), key);
+        EXPECT_EQ(R(reply), 401) << key;
+        EXPECT_EQ(I(reply), QStringLiteral("客户端校验失败")) << key;
+    }
+    EXPECT_EQ(R(call(VersionCheck, QString(), right)), 200);
+}
+
+TEST_F(ServerTest, MalformedRequestsAreRefusedWithAMessage)
+{
+    const std::string key = toStd(SampleServer::builtInClientKey());
+    auto c = client();
+    const httplib::Headers headers{{"K", key}};
+    const struct {
+        const char* what;
+        httplib::Params params;
+        int code;
+    } cases[] = {
+        {"no requestData", {{"other", "{}"}}, 400},
+        {"not JSON", {{"requestData", "{\"TX\":"}}, 400},
+        {"a JSON list", {{"requestData", "[\"U001003\"]"}}, 400},
+        {"unknown code", {{"requestData", "{\"TX\":\"X999999\"}"}}, 404},
+    };
+    for (const auto& tc : cases) {
+        const QJsonObject reply = parse(c.Post("/api/exec/1.htm", headers, tc.params));
+        EXPECT_EQ(R(reply), tc.code) << tc.what;
+        EXPECT_FALSE(I(reply).isEmpty()) << tc.what;
+    }
+}
+
+// Form bodies well past the 8 KB the HTTP library allows for its own form parsing.
+TEST_F(ServerTest, LongFormBodiesAndBlanksSurviveTheFormEncoding)
+{
+    const QString opinion = QString(QStringLiteral("挂号很方便 ")).repeated(600);
+    ASSERT_GT(QUrl::toPercentEncoding(opinion).size(), 8192);
+    const QJsonObject reply = call({{QStringLiteral("TX"), QStringLiteral("Z011001")},
+                                    {QStringLiteral("content"), opinion},
+                                    {QStringLiteral("contact_way"), QStringLiteral("a+b@example.com")}});
+    EXPECT_EQ(R(reply), 200);
+    EXPECT_EQ(I(reply), QStringLiteral("您的反馈我们已经收录。"));
+}
+
+TEST_F(ServerTest, PersonalCodesNeedALiveSession)
+{
+    ASSERT_EQ(R(login()), 200);
+    const QString live = session;
+    for (const char* code : {"U001005", "U001006", "G002007", "G002008", "G002009", "G002010"}) {
+        for (const QString& bad : {QString(), QStringLiteral("0123456789abcdef0123456789abcdef"), live + QLatin1Char('x')}) {
+            const QJsonObject reply = call({{QStringLiteral("TX"), QLatin1String(code)}}, bad);
+            EXPECT_EQ(R(reply), 403) << code << " S=" << bad.toStdString();
+            EXPECT_EQ(I(reply), QStringLiteral("登录已失效，请重新登录"));
+        }
+        EXPECT_NE(R(call({{QStringLiteral("TX"), QLatin1String(code)}}, live)), 403) << code;
+    }
+    // Public codes answer whoever asks.
+    for (const char* code : {"G002001", "G002012", "Z007002", "C001004", "Z012001"})
+        EXPECT_EQ(R(call({{QStringLiteral("TX"), QLatin1String(code)}}, QString())), 200) << code;
+}
+
+TEST_F(ServerTest, LogHoldsCodesAndResultsButNoSecretsOrPersonalData)
+{
+    ASSERT_EQ(R(login()), 200);
+    ASSERT_EQ(R(login(SamplePhone, QStringLiteral("wrong-password"))), 601);
+    call({{QStringLiteral("TX"), QStringLiteral("G002009")}});
+    call({{QStringLiteral("TX"), QStringLiteral("C001004")},
+          {QStringLiteral("name"), QStringLiteral("张晓明")},
+          {QStringLiteral("patient_id"), QStringLiteral("MZ1020345")}});
+    const QStringList lines = logged();
+    ASSERT_GE(lines.size(), 4);
+    const QStringList secrets{session, SampleServer::builtInClientKey(), digest(SamplePassword), SamplePhone,
+                              QStringLiteral("张晓明"), QStringLiteral("MZ1020345")};
+    for (const QString& line : lines) {
+        for (const QString& s : secrets)
+            EXPECT_FALSE(line.contains(s)) << line.toStdString();
+    }
+    EXPECT_TRUE(lines.filter(QStringLiteral(" U001003 200")).size() == 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral(" U001003 601")).size() == 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral(" G002009 200")).size() == 1);
+}
+
+// Picture uploads arrive as the app builds them: boundary "AaB03x", the envelope first,
+// then the picture; a handler sees the picture and the server serves it back.
+class UploadTest : public ServerTest {
+protected:
+    void beforeStart() override
+    {
+        server->registry().add(QStringLiteral("TEST01"), [this](const ApiCall& c, ServerContext&) {
+            seen = c.attachments;
+            fileCount = c.integer(QStringLiteral("file_count"));
+            return ok({{QStringLiteral("url"), c.attachments.empty() ? QString() : c.attachments.front().url}});
+        });
+    }
+    std::vector<Attachment> seen;
+    qint64 fileCount = -1;
+};
+
+TEST_F(UploadTest, MultipartPictureIsAcceptedAndServedBack)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.append(QByteArray(3000, '\x07'));
+    const std::string picture(png.constData(), static_cast<size_t>(png.size()));
+    const httplib::MultipartFormDataItems items{
+        {"requestData", envelopeText({{QStringLiteral("TX"), QStringLiteral("TEST01")}, {QStringLiteral("file_count"), QStringLiteral("1")}}, QString()), "", ""},
+        {"attachment_1", picture, "tavik.jpg", "image/jpg"},
+    };
+    auto c = client();
+    const QJsonObject reply =
+        parse(c.Post("/api/exec/1.htm", {{"K", toStd(SampleServer::builtInClientKey())}}, items, "AaB03x"));
+    ASSERT_EQ(R(reply), 200);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().partName, QStringLiteral("attachment_1"));
+    EXPECT_EQ(seen.front().data, png);
+    EXPECT_EQ(fileCount, 1);
+
+    const QString url = reply.value(QStringLiteral("url")).toString();
+    const QString prefix = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    ASSERT_TRUE(url.startsWith(prefix + QStringLiteral("/uploads/"))) << url.toStdString();
+    const auto back = c.Get(toStd(url.mid(prefix.size())));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->status, 200);
+    EXPECT_EQ(back->body, picture);
+
+    // The key is checked for uploads as for forms.
+    EXPECT_EQ(R(parse(c.Post("/api/exec/1.htm", {{"K", "nope"}}, items, "AaB03x"))), 401);
+}
+
+TEST_F(ServerTest, DisclaimerPageIsPlainHtmlForTheHospital)
+{
+    auto c = client();
+    const auto page = c.Get("/hospitalDisclaimer.htm?hospitalId=626");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    const QString html = QString::fromStdString(page->body);
+    EXPECT_TRUE(html.contains(QStringLiteral("免责声明")));
+    EXPECT_TRUE(html.contains(QStringLiteral("澜川市第一医院")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
+
+    for (const char* other : {"/hospitalDisclaimer.htm?hospitalId=627", "/hospitalDisclaimer.htm", "/hospitalNothing.htm?hospitalId=626"}) {
+        const auto missing = c.Get(other);
+        ASSERT_TRUE(missing) << other;
+        EXPECT_EQ(missing->status, 404) << other;
+    }
+}
+
+TEST_F(ServerTest, StaticFilesStayInsideWww)
+{
+    auto c = client();
+    c.set_url_encode(false);
+    const auto photo = c.Get("/doctors/1101.png");
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->status, 200);
+    EXPECT_EQ(photo->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(photo->body.substr(0, 4), "\x89PNG");
+
+    // users.json lies one folder above www/ and holds password digests.
+    for (const char* path : {"/../users.json", "/%2e%2e/users.json", "/doctors/../../users.json", "/doctors/%2E%2E/%2E%2E/users.json",
+                             "/..%2fusers.json", "/pages/hospitalDisclaimer.htm"}) {
+        const auto res = c.Get(path);
+        if (!res)
+            continue;  // a refused connection gives nothing away either
+        EXPECT_NE(res->status, 200) << path;
+        EXPECT_EQ(res->body.find("password_sha256"), std::string::npos) << path;
+    }
+}
+
+}  // namespace
+}  // namespace lanyi::server::test
