@@ -9,6 +9,10 @@
 
 #include <QString>
 #include <functional>
+#include <ostream>
+
+// Readable values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 #include <memory>
 #include <vector>
 

@@ -1,0 +1,63 @@
+#include "support/Screens.h"
+
+#include "app/AppDelegate.h"
+#include "app/Globals.h"
+
+#include "map/MapManager.h"
+#include "ui/Dispatch.h"
+#include "ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+TEST(Launch, ResetsTheSharedStateAndShowsTheHomeAfterTheLaunchWait)
+{
+    loginFlag = true;
+    userInfoDict = {{"S", "old"}};
+    triageMainSymptomId = "12";
+    triageReturnFlag = true;
+    ui::Application::shared().setIconBadgeNumber(3);
+
+    auto delegate = std::make_shared<AppDelegate>();
+    ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(ui::Application::shared()));
+    EXPECT_FALSE(loginFlag);
+    EXPECT_FALSE(triageReturnFlag);
+    EXPECT_TRUE(userInfoDict.isEmpty());
+    EXPECT_TRUE(appointSelectDict.isEmpty());
+    EXPECT_TRUE(versionInfoDict.isEmpty());
+    EXPECT_EQ(triageMainSymptomId, "");
+    EXPECT_EQ(ui::Application::shared().iconBadgeNumber(), 0);
+    ASSERT_TRUE(mapManager);
+    EXPECT_TRUE(mapManager->isStarted());
+
+    // The window waits under the launch picture while the run loop keeps turning.
+    EXPECT_FALSE(delegate->window->isVisible());
+    bool turned = false;
+    ui::dispatchMain([&] { turned = true; });
+    EXPECT_TRUE(waitUntil([&] { return turned; }, 500));
+    EXPECT_FALSE(delegate->window->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return delegate->window->isVisible(); }, 4000));
+
+    auto* nav = dynamic_cast<ui::NavigationController*>(delegate->window->rootViewController().get());
+    ASSERT_NE(nav, nullptr);
+    const QImage bar = ui::NavigationBar::appearanceBackgroundImage().qimage();
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar.pixelColor(0, 0), QColor(0, 63, 152));
+    delegate->window.reset();
+}
+
+TEST(Launch, StyleChooserButtonsAreBuiltButNeverShown)
+{
+    auto delegate = std::make_shared<AppDelegate>();
+    delegate->didFinishLaunchingWithOptions(ui::Application::shared());
+    const QStringList titles{"临江风格", "远帆风格", "松岩风格"};
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* b = buttonTitled(delegate->RootViewController->view(), titles[tag]);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->tag(), tag);
+        EXPECT_EQ(b->frame(), ui::Rect(85, 150 + 70 * tag, 150, 50));
+    }
+    EXPECT_FALSE(delegate->RootViewController->view()->isVisible());
+    delegate->window.reset();
+}
