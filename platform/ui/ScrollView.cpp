@@ -13,6 +13,9 @@ namespace ui {
 ScrollView::ScrollView(const Rect& frame, QWidget* parent) : View(frame, parent), content_(new View(Rect(), this))
 {
     content_->setGeometry(0, 0, std::max(1, width()), std::max(1, height()));
+    wheelPause_.setSingleShot(true);
+    wheelPause_.setInterval(250);
+    connect(&wheelPause_, &QTimer::timeout, this, [this] { endWheelDrag(); });
 }
 
 QWidget* ScrollView::contentHost() { return content_; }
@@ -32,8 +35,14 @@ void ScrollView::setContentOffset(const Point& target)
                 if (self)
                     self->applyOffset(from + (target - from) * t);
             },
-            this, "contentOffset"))
+            this, "contentOffset")) {
+        if (dragging_) {
+            // Moved under a finger (a wrap-around strip): the drag goes on from the new place.
+            pressOffset_ += target - from;
+            pressPageOffset_ += target - from;
+        }
         applyOffset(target);
+    }
 }
 
 void ScrollView::setContentOffset(const Point& p, bool animated)
@@ -52,6 +61,7 @@ void ScrollView::setContentOffset(const Point& p, bool animated)
 
 void ScrollView::setContentInset(const EdgeInsets& target)
 {
+    insetTarget_ = target;
     const EdgeInsets from = inset_;
     QPointer<ScrollView> self(this);
     auto apply = [self](const EdgeInsets& e) {
@@ -93,9 +103,13 @@ Point ScrollView::maxOffset() const
                  std::max(mn.y(), contentSize_.height() + inset_.bottom - height()));
 }
 
-Point ScrollView::clamp(const Point& p) const
+Point ScrollView::clamp(const Point& p) const { return clamp(p, inset_); }
+
+Point ScrollView::clamp(const Point& p, const EdgeInsets& in) const
 {
-    const Point mn = minOffset(), mx = maxOffset();
+    const Point mn(-in.left, -in.top);
+    const Point mx(std::max(mn.x(), contentSize_.width() + in.right - width()),
+                   std::max(mn.y(), contentSize_.height() + in.bottom - height()));
     return Point(std::clamp(p.x(), mn.x(), mx.x()), std::clamp(p.y(), mn.y(), mx.y()));
 }
 
@@ -103,8 +117,10 @@ void ScrollView::applyOffset(const Point& p)
 {
     const bool moved = p != offset_;
     offset_ = p;
-    const int w = std::max({width(), int(std::ceil(contentSize_.width())), 1});
-    const int h = std::max({height(), int(std::ceil(contentSize_.height())), 1});
+    // Views placed beyond the content's end (a load-more footer below the last row) stay visible.
+    const QRect kids = content_->childrenRect();
+    const int w = std::max({width(), int(std::ceil(contentSize_.width())), kids.right() + 1, 1});
+    const int h = std::max({height(), int(std::ceil(contentSize_.height())), kids.bottom() + 1, 1});
     content_->setGeometry(QRect(QPoint(-qRound(p.x()), -qRound(p.y())), QSize(w, h)));
     update();
     if (moved) {
@@ -118,6 +134,7 @@ void ScrollView::applyOffset(const Point& p)
 void ScrollView::beginDragging()
 {
     dragging_ = true;
+    pressPageOffset_ = offset_;  // paging turns at most one page from here
     if (delegate_)
         delegate_->scrollViewWillBeginDragging(this);
 }
@@ -136,7 +153,8 @@ void ScrollView::endDragging()
 
 void ScrollView::settle()
 {
-    Point target = clamp(offset_);
+    // An inset being animated in (a footer that starts loading) already counts, as on the phone.
+    Point target = clamp(offset_, insetTarget_);
     if (paging_ && width() > 0) {
         // Past a third of a page in the drag's direction turns the page.
         const double pw = width(), ph = std::max(1, height());
@@ -150,7 +168,8 @@ void ScrollView::settle()
             return std::round(o / size);
         };
         target = clamp(Point(page(offset_.x(), pressPageOffset_.x(), pw) * pw,
-                             contentSize_.height() > height() ? page(offset_.y(), pressPageOffset_.y(), ph) * ph : 0));
+                             contentSize_.height() > height() ? page(offset_.y(), pressPageOffset_.y(), ph) * ph : 0),
+                       insetTarget_);
     }
     if (target == offset_) {
         if (delegate_)
@@ -172,6 +191,7 @@ void ScrollView::mousePressEvent(QMouseEvent* e)
         e->ignore();
         return;
     }
+    endWheelDrag();
     pressed_ = true;
     pressPos_ = e->position();
     pressOffset_ = offset_;
@@ -229,13 +249,43 @@ void ScrollView::wheelEvent(QWheelEvent* e)
     Point delta = !px.isNull() ? Point(px) : Point(deg) / 8.0 * 3.0;  // 45 points a notch
     if (contentSize_.width() > width() && contentSize_.height() <= height() && delta.x() == 0)
         delta = Point(delta.y(), 0);
-    const Point target = clamp(offset_ - delta);
+    const Point want = offset_ - delta;
+    const Point target = clamp(want);
+
+    // Past an end the wheel drags the content beyond it, as a finger would (pull to load
+    // more); the drag ends after a short pause and the content settles back.
+    const bool horizontal = contentSize_.width() > width();
+    const bool vertical = contentSize_.height() > height() || !horizontal;
+    const bool beyond = (horizontal && want.x() != target.x()) || (vertical && want.y() != target.y());
+    if (bounces_ && !pressed_ && (wheelDragging_ || (beyond && !dragging_))) {
+        if (!wheelDragging_) {
+            wheelDragging_ = true;
+            beginDragging();
+        }
+        const Point mn = minOffset(), mx = maxOffset();
+        const double reachX = std::max(1, width()) / 2.0, reachY = std::max(1, height()) / 2.0;
+        const Point next(horizontal ? std::clamp(want.x(), mn.x() - reachX, mx.x() + reachX) : offset_.x(),
+                         vertical ? std::clamp(want.y(), mn.y() - reachY, mx.y() + reachY) : offset_.y());
+        wheelPause_.start();
+        dragTo(next);
+        e->accept();
+        return;
+    }
     if (target == offset_) {
         e->ignore();
         return;
     }
     applyOffset(target);
     e->accept();
+}
+
+void ScrollView::endWheelDrag()
+{
+    wheelPause_.stop();
+    if (!wheelDragging_)
+        return;
+    wheelDragging_ = false;
+    endDragging();
 }
 
 void ScrollView::resizeEvent(QResizeEvent* e)

@@ -2,6 +2,8 @@
 
 #include "View.h"
 
+#include <QTimer>
+
 namespace ui {
 
 class ScrollView;
@@ -18,7 +20,8 @@ public:
 
 // The phone's scroll view: a content view moved by the content offset, content size and insets,
 // paging, and dragging with a rubber band beyond the ends. A person drags with the mouse (press on
-// anything that does not take touches itself) or scrolls with the wheel.
+// anything that does not take touches itself) or scrolls with the wheel; a wheel pushed past an
+// end drags the content beyond it as a finger would, and lets go after a short pause.
 class ScrollView : public View {
     Q_OBJECT
 public:
@@ -73,6 +76,8 @@ private:
     void applyOffset(const Point& p);
     void settle();
     Point clamp(const Point& p) const;
+    Point clamp(const Point& p, const EdgeInsets& in) const;
+    void endWheelDrag();
 
     View* content_;
     Size contentSize_;
@@ -89,6 +94,9 @@ private:
     QPointF pressPos_;
     Point pressOffset_;
     Point pressPageOffset_;
+    EdgeInsets insetTarget_;  // where an inset animation under way is going
+    bool wheelDragging_ = false;
+    QTimer wheelPause_;
 };
 
 }  // namespace ui
