@@ -1,0 +1,279 @@
+#include "OKVNetRequest.h"
+
+#include "Tools/Categories.h"
+#include "Tools/GeneralClass.h"
+#include "app/Globals.h"
+#include "app/Settings.h"
+
+#include "net/HttpClient.h"
+#include "net/Reachability.h"
+#include "ui/Dispatch.h"
+#include "ui/Recorder.h"
+#include "ui/Spinner.h"
+#include "ui/Window.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <cmath>
+
+namespace {
+
+bool isJsonWritable(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:  // a missing value goes out as null
+    case QMetaType::Nullptr:
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::QJsonValue:
+    case QMetaType::QJsonObject:
+    case QMetaType::QJsonArray:
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(value.toDouble());
+    case QMetaType::QStringList:
+        return true;
+    case QMetaType::QVariantList:
+        for (const QVariant& v : value.toList())
+            if (!isJsonWritable(v))
+                return false;
+        return true;
+    case QMetaType::QVariantMap:
+        for (const QVariant& v : value.toMap())
+            if (!isJsonWritable(v))
+                return false;
+        return true;
+    case QMetaType::QVariantHash:
+        for (const QVariant& v : value.toHash())
+            if (!isJsonWritable(v))
+                return false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// After a transport failure: can the device reach the internet, and the api server?
+void showNoReplyNotice(std::shared_ptr<OKVNetRequest> request, int notice)
+{
+    if (notice != 0 && notice != 1)
+        return;  // nothing would be shown
+    const QStringList targets{Settings::probePublicHost(), Settings::probeServerHost()};
+    net::Reachability::probe(targets, net::Reachability::kDefaultTimeoutMs,
+                             [request = std::move(request), notice](const QList<bool>& reachable) {
+                                 const bool internet = reachable.value(0);
+                                 const bool server = reachable.value(1);
+                                 if (!internet && !server)
+                                     request->ShowNotice(QStringLiteral("网络断开"), QStringLiteral("请检查您的网络连接！"), 0, notice);
+                                 else if (internet && !server)
+                                     request->ShowNotice(QStringLiteral("系统提示"), QStringLiteral("系统正在维护中。。。"), 0, notice);
+                                 else
+                                     request->ShowNotice(QStringLiteral("提示"), QStringLiteral("数据传输失败！"), 0, notice);
+                             });
+}
+
+}  // namespace
+
+struct OKVNetRequest::Impl {
+    QUrl url;
+    QString requestData;  // the JSON text of the form field "requestData"
+    net::HeaderList headers;
+    net::HttpResponse response;
+
+    void removeSpinner(OKVNetRequest& self)
+    {
+        if (!self.spinnerView)
+            return;
+        self.spinnerView->stopAnimating();
+        self.spinnerView->hide();
+        self.spinnerView->deleteLater();
+        self.spinnerView = nullptr;
+    }
+};
+
+OKVNetRequest::OKVNetRequest(const QUrl& url) : d(std::make_unique<Impl>()) { d->url = url; }
+
+OKVNetRequest::~OKVNetRequest()
+{
+    if (spinnerView)
+        spinnerView->deleteLater();
+}
+
+std::shared_ptr<OKVNetRequest> OKVNetRequest::requestWithURL(const QUrl& url)
+{
+    return std::shared_ptr<OKVNetRequest>(new OKVNetRequest(url));
+}
+
+std::shared_ptr<OKVNetRequest> OKVNetRequest::initWithURL(const QUrl& url, const QVariantList& KeysAndObjects)
+{
+    auto request = requestWithURL(url);
+    for (qsizetype i = 0; 2 * i + 1 < KeysAndObjects.size(); ++i)
+        request->postDictionary.insert(KeysAndObjects[2 * i].toString(), KeysAndObjects[2 * i + 1]);
+    return request;
+}
+
+void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowLabel, int SetNotice, int SetNetWork,
+                                   int SetProcess, int SetEncrypt, int SetCache, NetBlock netBlock, NetError netError)
+{
+    // A request is never started with an unknown mode, so it shows nothing either (a spinner
+    // would otherwise stay for good).
+    if (SetNetWork < 0 || SetNetWork > 3)
+        return;
+    const bool synchronous = SetNetWork <= 1;
+
+    // Screens that work on a background queue still get their spinner and handlers on the main thread.
+    if (!ui::isMainThread()) {
+        auto self = shared_from_this();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [=] { self->setOKVPostDict(dict, ShowLabel, SetNotice, SetNetWork, SetProcess, SetEncrypt, SetCache, netBlock, netError); },
+            synchronous ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+        return;
+    }
+
+    QVariantMap body = dict;
+    body.insert(QStringLiteral("T"), Settings::clientKind());
+    body.insert(QStringLiteral("V"), Settings::bundleVersion());
+    body.insert(QStringLiteral("S"), ObjectForKey(userInfoDict, QStringLiteral("S")));
+    body.insert(QStringLiteral("D"), QStringLiteral(""));
+
+    d->headers = {{QByteArrayLiteral("K"), Settings::clientKey().toUtf8()}};
+    const std::optional<QString> json = ChangeIntoJSON(body);
+    d->requestData = json.value_or(QString());
+
+    if (SetProcess >= 0 && SetProcess < ui::Spinner::kStyleCount)
+        ShowWq(SetProcess);
+
+    auto self = shared_from_this();
+    const QString apiName = StringForKey(dict, QStringLiteral("TX"));
+    auto completed = [self, apiName, netBlock, netError, SetNotice](const net::HttpResponse& response) {
+        self->d->response = response;
+        if (response.received) {
+            if (std::optional<QVariantMap> data = self->GetData(SetNotice, apiName)) {
+                const QVariantMap copy = *data;
+                if (netBlock)
+                    netBlock(copy);
+            } else if (netError) {
+                const std::optional<QVariantMap> reply = self->responseDictionary();
+                netError(static_cast<int>(ReadInteger(reply ? reply->value(QStringLiteral("R")) : QVariant())), reply);
+            }
+            self->d->removeSpinner(*self);
+        } else {
+            if (netError)
+                netError(1, std::nullopt);
+            self->d->removeSpinner(*self);
+            showNoReplyNotice(self, SetNotice);
+        }
+    };
+
+    if (!json) {
+        // Nothing that could be sent: fail as a request that got no answer, without asking the
+        // network why.
+        auto failed = [self, netError, SetNotice] {
+            if (netError)
+                netError(1, std::nullopt);
+            self->d->removeSpinner(*self);
+            self->ShowNotice(QStringLiteral("提示"), QStringLiteral("数据传输失败！"), 0, SetNotice);
+        };
+        if (synchronous)
+            failed();
+        else
+            ui::dispatchMain(failed);
+        return;
+    }
+
+    net::HttpRequest request;
+    request.url = d->url;
+    request.contentType = QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
+    request.headers = d->headers;
+    request.body = net::HttpClient::formBody({{QStringLiteral("requestData"), d->requestData}});
+
+    if (!synchronous) {
+        net::HttpClient::post(request, completed);
+        return;
+    }
+    // Synchronous: the handler has run when this returns; the screen takes no input meanwhile.
+    QEventLoop loop;
+    bool ended = false;
+    net::HttpClient::post(request, [&, completed](const net::HttpResponse& response) {
+        completed(response);
+        ended = true;
+        loop.quit();
+    });
+    if (!ended)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void OKVNetRequest::setOKVPostNotice(int SetNotice, int SetNetWork, int SetProcess, int SetEncrypt, int SetCache,
+                                     NetBlock netBlock, NetError netError, const QVariantList& NetItems)
+{
+    Q_UNUSED(NetItems);
+    setOKVPostDict(postDictionary, QString(), SetNotice, SetNetWork, SetProcess, SetEncrypt, SetCache,
+                   std::move(netBlock), std::move(netError));
+}
+
+std::optional<QVariantMap> OKVNetRequest::GetData(int notice, const QString& apiName)
+{
+    Q_UNUSED(apiName);
+    const std::optional<QVariantMap> reply = responseDictionary();
+    if (reply && ReadInteger(reply->value(QStringLiteral("R"))) == 200)
+        return responseDictionary();
+    ShowNotice(QStringLiteral("提示"), reply ? StringForKey(*reply, QStringLiteral("I")) : QString(), 0, notice);
+    return std::nullopt;
+}
+
+std::optional<QString> OKVNetRequest::ChangeIntoJSON(const QVariantMap& dict)
+{
+    if (!isJsonWritable(dict))
+        return std::nullopt;
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(dict)).toJson(QJsonDocument::Indented));
+}
+
+std::optional<QVariantMap> OKVNetRequest::responseDictionary() const
+{
+    // The HTTP client has inflated a compressed body already.
+    const QByteArray& body = d->response.body;
+    if (body.isEmpty())
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object().toVariantMap();
+}
+
+void OKVNetRequest::ShowWq(int style)
+{
+    ui::Window* window = ui::Window::key();
+    if (!window)
+        return;  // nothing to put it on (no screen yet)
+    d->removeSpinner(*this);
+    auto* spinner = new ui::Spinner(style, Qt::red);
+    spinner->setCenter(ui::Point(window->width() / 2.0, window->height() / 2.0));
+    window->addOverlay(spinner);
+    spinner->startAnimating();
+    spinnerView = spinner;
+    ++ui::Recorder::instance().spinnersShown;
+}
+
+void OKVNetRequest::ShowNotice(const QString& title, const QString& setContent, int setResult, int setType)
+{
+    GeneralClass::ShowNotice(title, setContent, setResult, setType);
+}
+
+void OKVNetRequest::ShowVrk(const QString& title, const QString& message, int setType)
+{
+    GeneralClass::ShowVrk(title, message, setType);
+}
