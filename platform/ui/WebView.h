@@ -1,0 +1,82 @@
+#pragma once
+
+#include "View.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+class QNetworkReply;
+class QTextBrowser;
+
+namespace ui {
+
+class WebView;
+
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    virtual void webViewDidStartLoad(WebView*) {}
+    virtual void webViewDidFinishLoad(WebView*) {}
+    virtual void didFailLoadWithError(WebView*, const QString& /*error*/) {}
+};
+
+// The phone's web view, without a browser engine: a page is fetched with a plain HTTP GET and
+// shown as rich text. Page scripts never run; pictures of the page are fetched the same way
+// and appear when they arrive. Each load tells the delegate start, then finish or fail.
+class WebView : public View {
+    Q_OBJECT
+public:
+    explicit WebView(const Rect& frame = Rect(), QWidget* parent = nullptr);
+    ~WebView() override;
+
+    // http and https only; anything else fails at once.
+    void loadRequest(const QUrl& url);
+    // Relative links and pictures of the text resolve against baseURL.
+    void loadHTMLString(const QString& html, const QUrl& baseURL = QUrl());
+    void stopLoading();
+    void reload();
+
+    bool isLoading() const;
+    QUrl url() const { return url_; }      // the page asked for last
+    QString html() const { return html_; }  // the page's text as received
+    QString plainText() const;              // what a person can read on it
+    double contentHeight() const;           // of the laid-out page, in points
+
+    WebViewDelegate* delegate() const { return delegate_; }
+    void setDelegate(WebViewDelegate* d) { delegate_ = d; }
+
+    // Looks: an opaque view paints its background; a transparent one lets the screen through.
+    void setOpaque(bool on);
+    bool isOpaque() const { return opaque_; }
+    void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }  // the text always reflows to the width
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setBounces(bool on) { bounces_ = on; }
+    void setShowsScrollIndicators(bool on);
+
+    QTextBrowser* textBrowser() const { return browser_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    friend class PageDocument;
+    void show(const QString& html, const QUrl& base);
+    void finished(QNetworkReply* reply);
+    void fetchPicture(const QUrl& url);
+    void linkTapped(const QUrl& link);
+
+    QTextBrowser* browser_;
+    WebViewDelegate* delegate_ = nullptr;
+    QPointer<QNetworkReply> reply_;
+    QUrl url_;
+    QUrl base_;
+    QString html_;
+    QSet<QUrl> pictures_;  // asked for on this page
+    bool opaque_ = true;
+    bool scalesPageToFit_ = false;
+    bool bounces_ = true;
+};
+
+}  // namespace ui

@@ -1,0 +1,152 @@
+#include "AboutUsViewController.h"
+
+#include "CommentViewController.h"
+#include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/Categories.h"
+#include "app/Settings.h"
+
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+constexpr int kForcedUpdateTag = 11;
+constexpr int kOptionalUpdateTag = 22;
+const QColor kGrey = ui::rgb(75, 75, 75);
+
+}  // namespace
+
+AboutUsViewController::AboutUsViewController() { setTitle(QStringLiteral("更多")); }
+
+void AboutUsViewController::viewDidLoad()
+{
+    TalvoViewStyle::viewDidLoad();
+    std::weak_ptr<AboutUsViewController> weak = sharedAs<AboutUsViewController>();
+
+    auto* back = new ui::Button(ui::Rect(0, 0, 30, 30));
+    back->setImage(ui::Image::named(QStringLiteral("back_home.png")), ui::ControlState::Normal);
+    back->setImage(ui::Image::named(QStringLiteral("back_home_touch.png")), ui::ControlState::Highlighted);
+    back->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
+        if (auto self = weak.lock())
+            self->BackAct();
+    });
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+
+    auto* icon = new ui::ImageView(ui::Rect(100, 17, 120, 120));
+    icon->setImage(ui::Image::named(QStringLiteral("AppIcon76x76@2x.png")));
+    icon->setCornerRadius(5);
+    icon->setMasksToBounds(true);
+    icon->setBorder(1, ui::rgb(204, 204, 204));
+    view()->addSubview(icon);
+
+    auto* name = new ui::Label(ui::Rect(0, 147, 320, 24));
+    name->setText(QStringLiteral("随身澜一医"));
+    name->setFont(ui::systemFont(16));
+    name->setTextColor(kGrey);
+    name->setTextAlignment(Qt::AlignHCenter);
+    view()->addSubview(name);
+
+    auto* version = new ui::Label(ui::Rect(0, 173, 320, 20));
+    version->setText(QStringLiteral("iPhone V%1").arg(Settings::bundleVersion()));
+    version->setFont(ui::systemFont(14));
+    version->setTextColor(kGrey);
+    version->setTextAlignment(Qt::AlignHCenter);
+    view()->addSubview(version);
+
+    const ui::Image blue = CreateImageWithColor(ui::rgb(0, 63, 152));
+    auto makeButton = [&](const QString& title, double y, void (AboutUsViewController::*action)()) {
+        auto* b = new ui::Button(ui::Rect((320 - 211) / 2.0, y, 211, 42));
+        b->setTitle(title);
+        b->setTitleColor(Qt::white);
+        b->setTitleFont(ui::systemFont(17));
+        b->setBackgroundImage(blue, ui::ControlState::Normal);
+        b->setBackgroundImage(blue, ui::ControlState::Disabled);
+        b->addTarget(ui::ControlEvent::TouchUpInside, [weak, action](ui::Control*) {
+            if (auto self = weak.lock())
+                ((*self).*action)();
+        });
+        view()->addSubview(b);
+        return b;
+    };
+    ui::Button* terms = makeButton(QStringLiteral("服务条款"), 223, &AboutUsViewController::termAction);
+    makeButton(QStringLiteral("意见反馈"), terms->frame().bottom() + 14, &AboutUsViewController::commentAction);
+}
+
+void AboutUsViewController::BackAct()
+{
+    if (auto* nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+void AboutUsViewController::termAction()
+{
+    const ui::ClassFactory make = ui::classFromString(QStringLiteral("DisclaimerController"));
+    auto* nav = navigationController();
+    if (make && nav)
+        nav->pushViewController(make(), true);
+}
+
+void AboutUsViewController::commentAction()
+{
+    if (auto* nav = navigationController())
+        nav->pushViewController(std::make_shared<CommentViewController>(), true);
+}
+
+void AboutUsViewController::testAction()
+{
+    const QVariantMap dict{{QStringLiteral("TX"), QStringLiteral("Z012001")},
+                           {QStringLiteral("version_num"), Settings::bundleVersion()},
+                           {QStringLiteral("id"), QString::number(Settings::versionAppId())}};
+    auto self = sharedAs<AboutUsViewController>();
+    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
+        ->setOKVPostDict(
+            dict, QStringLiteral("C001002"), 1, 2, 6, 1, 1,
+            [self](const QVariantMap& reply) {
+                if (reply.isEmpty())
+                    return;
+                const QVariant isUpdate = reply.value(QStringLiteral("is_update"));
+                const bool present = isUpdate.isValid() && !isUpdate.isNull();
+                const qlonglong kind = ReadInteger(ObjectForKey(reply, QStringLiteral("is_update")));
+                const QString edition = StringForKey(reply, QStringLiteral("edition"));
+                if (present && kind == 2) {
+                    (new ui::AlertView(QStringLiteral("当前版本号为:%1").arg(edition),
+                                       QStringLiteral("是最新版本，不需要更新"), nullptr, QStringLiteral("确定")))
+                        ->show();
+                    return;
+                }
+                int tag = 0;
+                if (present && kind == 1)
+                    tag = kForcedUpdateTag;
+                else if (present && kind == 0)
+                    tag = kOptionalUpdateTag;
+                else
+                    return;
+                auto* alert = new ui::AlertView(
+                    QStringLiteral("发现新版本:%1").arg(edition), StringForKey(reply, QStringLiteral("content")), self,
+                    QStringLiteral("立即更新"),
+                    {tag == kForcedUpdateTag ? QStringLiteral("退出软件") : QStringLiteral("以后再说")});
+                alert->setTag(tag);
+                alert->setUserInfo(StringForKey(reply, QStringLiteral("link")));
+                alert->show();
+            },
+            [](int, const std::optional<QVariantMap>&) {});
+}
+
+void AboutUsViewController::clickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex)
+{
+    const QUrl link(alertView->userInfo().toString());
+    if (alertView->tag() == kForcedUpdateTag) {
+        if (buttonIndex == 0)
+            ui::Application::shared().openURL(link);
+        ui::Application::shared().exit(0);
+    } else if (alertView->tag() == kOptionalUpdateTag) {
+        if (buttonIndex == 0)
+            ui::Application::shared().openURL(link);
+    }
+}
+
+UI_REGISTER_CLASS(AboutUsViewController)
