@@ -18,6 +18,7 @@ const std::map<std::string, QString>& defaults()
         {"BUNDLE_VERSION", QStringLiteral(LANYI_BUNDLE_VERSION)},
         {"HOSPITAL_ID", QStringLiteral("626")},
         {"HOSPITAL_NAME", QStringLiteral("澜川市第一医院")},
+        {"HOSPITAL_PHONE", QStringLiteral("0571-86690000")},
         {"PROBE_PUBLIC_HOST", QStringLiteral("www.baidu.com:80")},
         {"PROBE_SERVER_HOST", QString()},  // empty: the host and port of API_URL
         {"MAP_KEY", QStringLiteral("LcYy7Qm2Hx9Rb4Tn8Wd3Kp6F")},
@@ -27,6 +28,13 @@ const std::map<std::string, QString>& defaults()
         {"PASSPHRASE_PASSWORD", QStringLiteral("pindrows")},
         {"UPLOAD_APP_KEY", QStringLiteral("Zm9yTGFuY2h1YW5Ib3NwaXQ=")},
         {"WINDOW_HEIGHT", QStringLiteral("568")},
+        {"VERSION_APP_ID", QStringLiteral("88")},
+        {"CIRCULAR_BANNER_URL1", QString()},  // empty: WEB_HOST + "/banner/banner1.png"
+        {"CIRCULAR_BANNER_URL2", QString()},  // empty: WEB_HOST + "/banner/banner2.png"
+        {"PUSH_CERTIFICATE", QStringLiteral("lanyi_push_test.p12")},
+        {"PUSH_CERTIFICATE_PASSWORD", QStringLiteral("lanyp")},
+        {"PUSH_DEVICE_TOKEN", QStringLiteral("5b1f7c0e9a4d2b8f6c3e1a7d9b0f4e2c8a6d1b3f5e7c9a0b2d4f6e8a1c3b5d7f")},
+        {"PUSH_GATEWAY", QStringLiteral("127.0.0.1:2195")},
     };
     return table;
 }
@@ -50,6 +58,7 @@ QString clientKind() { return value("CLIENT_KIND"); }
 QString bundleVersion() { return value("BUNDLE_VERSION"); }
 QString hospitalId() { return value("HOSPITAL_ID"); }
 QString hospitalName() { return value("HOSPITAL_NAME"); }
+QString hospitalPhone() { return value("HOSPITAL_PHONE"); }
 QString probePublicHost() { return value("PROBE_PUBLIC_HOST"); }
 
 QString probeServerHost()
@@ -85,5 +94,29 @@ int windowHeight()
     const int h = value("WINDOW_HEIGHT").toInt(&ok);
     return ok && h >= 400 ? h : 568;
 }
+
+int versionAppId()
+{
+    bool ok = false;
+    const int id = value("VERSION_APP_ID").toInt(&ok);
+    return ok ? id : 88;
+}
+
+QString circularBannerUrl1()
+{
+    const QString v = value("CIRCULAR_BANNER_URL1");
+    return v.isEmpty() ? webHost() + QStringLiteral("/banner/banner1.png") : v;
+}
+
+QString circularBannerUrl2()
+{
+    const QString v = value("CIRCULAR_BANNER_URL2");
+    return v.isEmpty() ? webHost() + QStringLiteral("/banner/banner2.png") : v;
+}
+
+QString pushCertificate() { return value("PUSH_CERTIFICATE"); }
+QString pushCertificatePassword() { return value("PUSH_CERTIFICATE_PASSWORD"); }
+QString pushDeviceToken() { return value("PUSH_DEVICE_TOKEN"); }
+QString pushGateway() { return value("PUSH_GATEWAY"); }
 
 }  // namespace Settings

@@ -1,0 +1,141 @@
+#include "DeptListViewController.h"
+
+#include "BookingHelpers.h"
+#include "DoctorListViewController.h"
+
+#include "OKVNetRequest/OKVNetRequest.h"
+#include "app/Globals.h"
+#include "app/Settings.h"
+
+#include "ui/ClassRegistry.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace {
+
+QString folded(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
+}  // namespace
+
+DeptListViewController::DeptListViewController() { setTitle(QStringLiteral("科室")); }
+
+bool DeptListViewController::containsIgnoringCaseAndDiacritics(const QString& text, const QString& part)
+{
+    return folded(text).contains(folded(part));
+}
+
+void DeptListViewController::viewDidLoad()
+{
+    TalvoViewStyle::viewDidLoad();
+
+    SearchBar = new ui::SearchBar(ui::Rect(0, 0, 320, 44));
+    SearchBar->setBarTintColor(booking::themeBlue());
+    SearchBar->setTintColor(QColor(239, 239, 239));
+    SearchBar->setPlaceholder(QStringLiteral("请输入科室名称"));
+    SearchBar->setDelegate(this);
+    view()->addSubview(SearchBar);
+
+    TableView = new ui::TableView(ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109), ui::TableStyle::Plain);
+    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
+    TableView->setBackgroundColor(Qt::transparent);
+    TableView->setDataSource(this);
+    TableView->setDelegate(this);
+    view()->addSubview(TableView);
+
+    auto self = sharedAs<DeptListViewController>();
+    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
+        ->setOKVPostDict(
+            QVariantMap{{QStringLiteral("page_no"), QStringLiteral("1")},
+                        {QStringLiteral("page_size"), QStringLiteral("100")},
+                        {QStringLiteral("TX"), QStringLiteral("G002001")}},
+            QStringLiteral("hello"), 1, 2, 6, 1, 1,
+            [self](const QVariantMap& reply) {
+                self->ArrayList = booking::listForKey(reply, QStringLiteral("list"));
+                if (self->TableView)
+                    self->TableView->reloadData();
+            },
+            [](int, const std::optional<QVariantMap>&) {});
+}
+
+int DeptListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(shownList().size()); }
+
+ui::TableViewCell* DeptListViewController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+{
+    const QVariantMap entry = booking::entryAt(shownList(), indexPath.row);
+    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("DeptCell"));
+    cell->setFrame(ui::Rect(0, 0, 320, 50));
+    cell->setBackgroundColor(Qt::white);
+    auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
+    touched->setBackgroundColor(QColor(239, 239, 239));
+    cell->setSelectedBackgroundView(touched);
+    cell->setBorder(0.25, QColor(204, 204, 204));
+    cell->textLabel()->setText(StringForKey(entry, QStringLiteral("dept_name")));
+    cell->contentView()->addSubview(booking::rowArrow(320, 50));
+    return cell;
+}
+
+void DeptListViewController::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    const QVariantMap entry = booking::entryAt(shownList(), indexPath.row);
+    const QString name = StringForKey(entry, QStringLiteral("dept_name"));
+    appointSelectDict.insert(QStringLiteral("dept_name"), name);
+    auto doctors = std::make_shared<DoctorListViewController>();
+    doctors->setDeptDict(entry);
+    doctors->setTitle(name);
+    if (auto* nav = navigationController())
+        nav->pushViewController(doctors, true);
+}
+
+void DeptListViewController::scrollViewDidScroll(ui::ScrollView*)
+{
+    if (SearchBar)
+        SearchBar->resignFirstResponder();
+}
+
+void DeptListViewController::textDidChange(ui::SearchBar*, const QString& searchText)
+{
+    ArraySearch.clear();
+    if (!searchText.isEmpty()) {
+        IsSearch = true;
+        for (const QVariant& v : ArrayList) {
+            if (containsIgnoringCaseAndDiacritics(StringForKey(v.toMap(), QStringLiteral("dept_name")), searchText))
+                ArraySearch.append(v);
+        }
+        if (!ArraySearch.isEmpty()) {
+            if (NoDataLabel)
+                NoDataLabel->hide();
+        } else {
+            if (!NoDataLabel) {
+                NoDataLabel = new ui::Label();
+                NoDataLabel->setBackgroundColor(QColor(235, 239, 240));
+                NoDataLabel->setTextColor(Qt::black);
+                NoDataLabel->setTextAlignment(Qt::AlignHCenter);
+                NoDataLabel->setFont(ui::systemFont(17));
+                NoDataLabel->setText(QStringLiteral("抱歉，没有你想要的结果"));
+            }
+            NoDataLabel->setFrame(ui::Rect(0, ui::Window::screenHeight() / 3, 320, 30));
+            view()->addSubview(NoDataLabel);
+            NoDataLabel->show();
+        }
+    } else {
+        IsSearch = false;
+        if (NoDataLabel)
+            NoDataLabel->hide();
+    }
+    TableView->reloadData();
+}
+
+void DeptListViewController::searchBarSearchButtonClicked(ui::SearchBar* searchBar) { searchBar->resignFirstResponder(); }
+
+UI_REGISTER_CLASS(DeptListViewController)

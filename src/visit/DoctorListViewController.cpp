@@ -1,0 +1,121 @@
+#include "DoctorListViewController.h"
+
+#include "BookingHelpers.h"
+#include "DateListViewController.h"
+
+#include "OKVNetRequest/OKVNetRequest.h"
+#include "app/Globals.h"
+#include "app/Settings.h"
+
+#include "ui/ClassRegistry.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+#include <QFontMetricsF>
+
+DoctorListViewController::DoctorListViewController()
+{
+    setTitle(StringForKey(appointSelectDict, QStringLiteral("dept_name")));
+}
+
+void DoctorListViewController::viewDidLoad()
+{
+    TalvoViewStyle::viewDidLoad();
+
+    SearchBar = new ui::SearchBar(ui::Rect(0, 0, 320, 44));
+    SearchBar->setBarTintColor(booking::themeBlue());
+    SearchBar->setTintColor(QColor(239, 239, 239));
+    SearchBar->setPlaceholder(QStringLiteral("请输入医生名字"));
+    SearchBar->setDelegate(this);
+    view()->addSubview(SearchBar);
+
+    TableView = new ui::TableView(ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109), ui::TableStyle::Plain);
+    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
+    TableView->setBackgroundColor(Qt::transparent);
+    TableView->setDataSource(this);
+    TableView->setDelegate(this);
+    view()->addSubview(TableView);
+
+    auto self = sharedAs<DoctorListViewController>();
+    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
+        ->setOKVPostDict(
+            QVariantMap{{QStringLiteral("page_no"), QStringLiteral("1")},
+                        {QStringLiteral("page_size"), QStringLiteral("100")},
+                        {QStringLiteral("dept_id"), ObjectForKey(DeptDict_, QStringLiteral("dept_id"))},
+                        {QStringLiteral("TX"), QStringLiteral("G002002")}},
+            QStringLiteral("hello"), 1, 2, 6, 1, 1,
+            [self](const QVariantMap& reply) {
+                self->ArrayList = booking::listForKey(reply, QStringLiteral("list"));
+                if (self->TableView)
+                    self->TableView->reloadData();
+            },
+            [](int, const std::optional<QVariantMap>&) {});
+}
+
+int DoctorListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(shownList().size()); }
+
+ui::TableViewCell* DoctorListViewController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+{
+    const QVariantMap entry = booking::entryAt(shownList(), indexPath.row);
+    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("DoctorCell"));
+    cell->setFrame(ui::Rect(0, 0, 320, 50));
+    cell->setBackgroundColor(Qt::white);
+    auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
+    touched->setBackgroundColor(QColor(239, 239, 239));
+    cell->setSelectedBackgroundView(touched);
+    cell->setBorder(0.25, QColor(204, 204, 204));
+
+    auto* photo = new ui::ImageView(ui::Rect(10, 5, 40, 40));
+    photo->setContentMode(ui::ContentMode::ScaleAspectFill);
+    photo->setMasksToBounds(true);
+    photo->setImageWithURL(QUrl(StringForKey(entry, QStringLiteral("photo"))),
+                           ui::Image::named(QStringLiteral("doctor_dimage.png")));
+    cell->contentView()->addSubview(photo);
+
+    const QFont font = ui::systemFont(18);
+    const QString name = StringForKey(entry, QStringLiteral("doct_name"));
+    const double nameWidth = std::min(130.0, std::ceil(QFontMetricsF(font).horizontalAdvance(name)));
+    auto* nameLabel = CreateLabelWithFrame(ui::Rect(60, 0, nameWidth, 50), name, Qt::black, font);
+    nameLabel->setNumberOfLines(1);
+    cell->contentView()->addSubview(nameLabel);
+    auto* titleLabel = CreateLabelWithFrame(ui::Rect(60 + nameWidth + 10, 0, 270 - nameWidth - 30 - 10, 50),
+                                            StringForKey(entry, QStringLiteral("title")), Qt::black, font);
+    titleLabel->setNumberOfLines(1);
+    cell->contentView()->addSubview(titleLabel);
+
+    cell->contentView()->addSubview(booking::rowArrow(320, 50));
+    return cell;
+}
+
+void DoctorListViewController::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    auto dates = std::make_shared<DateListViewController>();
+    dates->setTitle(QStringLiteral("医生排班"));
+    dates->setDoctorDict(booking::entryAt(shownList(), indexPath.row));
+    if (auto* nav = navigationController())
+        nav->pushViewController(dates, true);
+}
+
+void DoctorListViewController::scrollViewDidScroll(ui::ScrollView*)
+{
+    if (SearchBar)
+        SearchBar->resignFirstResponder();
+}
+
+void DoctorListViewController::textDidChange(ui::SearchBar*, const QString& searchText)
+{
+    ArraySearch.clear();
+    IsSearch = !searchText.isEmpty();
+    if (IsSearch) {
+        for (const QVariant& v : ArrayList) {
+            if (StringForKey(v.toMap(), QStringLiteral("doct_name")).contains(searchText, Qt::CaseSensitive))
+                ArraySearch.append(v);
+        }
+    }
+    TableView->reloadData();
+}
+
+void DoctorListViewController::searchBarSearchButtonClicked(ui::SearchBar* searchBar) { searchBar->resignFirstResponder(); }
+
+UI_REGISTER_CLASS(DoctorListViewController)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Tools/TalvoViewStyle.h"
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+// The doctors of the chosen department (title: the department's name), with a search over
+// the loaded list that matches the typed text exactly.
+class DoctorListViewController : public TalvoViewStyle,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 public ui::SearchBarDelegate {
+public:
+    DoctorListViewController();
+
+    void viewDidLoad() override;
+
+    void setDeptDict(const QVariantMap& dept) { DeptDict_ = dept; }
+    const QVariantMap& DeptDict() const { return DeptDict_; }
+
+    int numberOfRowsInSection(ui::TableView*, int section) override;
+    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return 50; }
+    void didSelectRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView*) override;
+
+    void textDidChange(ui::SearchBar*, const QString& searchText) override;
+    void searchBarSearchButtonClicked(ui::SearchBar*) override;
+
+    QPointer<ui::TableView> TableView;  // the reply handler may outlive the view
+    QVariantList ArrayList;
+    ui::SearchBar* SearchBar = nullptr;
+    QVariantList ArraySearch;
+    bool IsSearch = false;
+
+private:
+    const QVariantList& shownList() const { return IsSearch ? ArraySearch : ArrayList; }
+    QVariantMap DeptDict_;
+};

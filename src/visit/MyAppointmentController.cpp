@@ -1,0 +1,93 @@
+#include "MyAppointmentController.h"
+
+#include "AppointSuccessViewController.h"
+#include "BookingHelpers.h"
+
+#include "OKVNetRequest/OKVNetRequest.h"
+#include "app/Settings.h"
+
+#include "ui/ClassRegistry.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace {
+// The server's answer for a user who has no appointments at all.
+constexpr int kNoAppointments = 656;
+}  // namespace
+
+MyAppointmentController::MyAppointmentController() { setTitle(QStringLiteral("预约记录")); }
+
+void MyAppointmentController::viewWillAppear(bool animated)
+{
+    TalvoViewStyle::viewWillAppear(animated);
+    Post();
+    if (ListArray.isEmpty() && TableList)
+        TableList->reloadData();
+}
+
+void MyAppointmentController::Post()
+{
+    auto self = sharedAs<MyAppointmentController>();
+    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
+        ->setOKVPostDict(
+            QVariantMap{{QStringLiteral("page_no"), QStringLiteral("1")},
+                        {QStringLiteral("page_size"), QStringLiteral("10")},
+                        {QStringLiteral("TX"), QStringLiteral("G002009")}},
+            QStringLiteral("hello"), 1, 2, 6, 1, 1,
+            [self](const QVariantMap& reply) {
+                self->ListArray = booking::listForKey(reply, QStringLiteral("list"));
+                if (!self->isViewLoaded())
+                    return;
+                if (!self->TableList) {
+                    auto* table = new ui::TableView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64), ui::TableStyle::Plain);
+                    table->setSeparatorStyle(ui::SeparatorStyle::None);
+                    table->setBackgroundColor(Qt::transparent);
+                    table->setDataSource(self.get());
+                    table->setDelegate(self.get());
+                    self->view()->addSubview(table);
+                    self->TableList = table;
+                }
+                self->TableList->reloadData();
+            },
+            [self](int code, const std::optional<QVariantMap>&) {
+                if (code == kNoAppointments && self->TableList) {
+                    self->ListArray.clear();
+                    self->TableList->reloadData();
+                }
+            });
+}
+
+int MyAppointmentController::numberOfRowsInSection(ui::TableView*, int) { return int(ListArray.size()); }
+
+ui::TableViewCell* MyAppointmentController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+{
+    const QVariantMap row = booking::entryAt(ListArray, indexPath.row);
+    auto* cell = new ui::TableViewCell(ui::CellStyle::Default,
+                                       QStringLiteral("cellIdentifier%1").arg(StringForKey(row, QStringLiteral("id"))));
+    cell->setFrame(ui::Rect(0, 0, 320, 50));
+    cell->setBackgroundColor(Qt::white);
+    auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
+    touched->setBackgroundColor(QColor(240, 240, 240));
+    cell->setSelectedBackgroundView(touched);
+
+    cell->textLabel()->setText(StringForKey(row, QStringLiteral("doct_name")));
+    cell->textLabel()->setFont(ui::boldSystemFont(18));
+    auto* date = CreateLabelWithFrame(ui::Rect(160, 0, 120, 50), StringForKey(row, QStringLiteral("pre_date")),
+                                      QColor(140, 140, 140), ui::systemFont(15));
+    date->setNumberOfLines(1);
+    cell->contentView()->addSubview(date);
+    cell->contentView()->addSubview(booking::rowArrow(320, 50));
+    cell->contentView()->setBorder(0.25, QColor(204, 204, 204));
+    return cell;
+}
+
+void MyAppointmentController::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    auto voucher = std::make_shared<AppointSuccessViewController>();
+    voucher->setRecordId(StringForKey(booking::entryAt(ListArray, indexPath.row), QStringLiteral("id")));
+    if (auto* nav = navigationController())
+        nav->pushViewController(voucher, true);
+}
+
+UI_REGISTER_CLASS(MyAppointmentController)
