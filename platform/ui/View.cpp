@@ -23,7 +23,10 @@ View::~View() = default;
 Rect View::frame() const
 {
     // Qt keeps whole pixels; the phone keeps fractions such as 152.5.
-    return frame_.toRect() == geometry() ? frame_ : Rect(geometry());
+    // The same rounding as applyFrame (QRectF::toRect rounds the edges instead, so 162.5 + 152.5
+    // would not match and the fraction would be lost).
+    const QRect shown(QPoint(qRound(frame_.x()), qRound(frame_.y())), QSize(qRound(frame_.width()), qRound(frame_.height())));
+    return shown == geometry() ? frame_ : Rect(geometry());
 }
 
 void View::applyFrame(const Rect& f)

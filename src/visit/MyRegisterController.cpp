@@ -1,0 +1,157 @@
+#include "MyRegisterController.h"
+
+#include "MyRegisterDetailController.h"
+#include "ReportHelpers.h"
+
+#include "Tools/Categories.h"
+
+#include "ui/ClassRegistry.h"
+#include "ui/Dispatch.h"
+#include "ui/NavigationController.h"
+
+namespace {
+constexpr double kRowHeight = 50;
+}
+
+MyRegisterController::MyRegisterController() { setTitle(QStringLiteral("挂号记录")); }
+
+void MyRegisterController::viewDidLoad()
+{
+    TalvoViewStyle::viewDidLoad();
+    // Rows are 50 high; a step of its own would slide the footer over the last rows.
+    height = static_cast<qint64>(kRowHeight);
+}
+
+void MyRegisterController::viewWillAppear(bool animated)
+{
+    TalvoViewStyle::viewWillAppear(animated);
+    pageCount = 1;
+    _reloading = false;
+    if (_refreshHeaderView)
+        _refreshHeaderView->oruRefreshScrollViewDataSourceDidFinishedLoading(TableList, false);
+    Post();
+}
+
+void MyRegisterController::Post()
+{
+    // The registration-records api is not part of this app yet; its first page would be asked for here.
+}
+
+void MyRegisterController::placeFooter()
+{
+    if (_refreshHeaderView)
+        _refreshHeaderView->setFrame(ui::Rect(0, double(ListArray.size() * height), 320, double(height)));
+}
+
+void MyRegisterController::requestFinished(int requestTag, const QVariantMap& returnDict)
+{
+    pageTatle = static_cast<qint32>(ReadInteger(ObjectForKey(returnDict, QStringLiteral("page_count"))));
+    const QVariantList list = ObjectForKey(returnDict, QStringLiteral("list")).toList();
+    if (requestTag == 1) {
+        ListArray = list;
+        if (!TableList) {
+            TableList = new ui::TableView(ui::Rect(0, 0, 320, reports::contentHeight()), ui::TableStyle::Plain);
+            TableList->setSeparatorStyle(ui::SeparatorStyle::None);
+            TableList->setBackgroundColor(Qt::transparent);
+            TableList->setDataSource(this);
+            TableList->setDelegate(this);
+        }
+        TableList->reloadData();
+        if (!_refreshHeaderView && pageTatle >= 2) {
+            _refreshHeaderView = new OruRefreshTableHeaderView(ui::Rect(0, double(ListArray.size() * height), 320, 70));
+            _refreshHeaderView->setDelegate(this);
+            TableList->addSubview(_refreshHeaderView);
+        } else {
+            placeFooter();
+        }
+        if (_refreshHeaderView)
+            _refreshHeaderView->refreshLastUpdatedDate();
+        view()->addSubview(TableList);
+        return;
+    }
+
+    ListArray += list;
+    // The screen is only touched on the main thread, and only released there.
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    ui::dispatchBackground([weak] {
+        ui::dispatchMain([weak] {
+            auto self = std::static_pointer_cast<MyRegisterController>(weak.lock());
+            if (!self || !self->isViewLoaded())
+                return;
+            ui::dispatchAfter(0, [weak] {
+                if (auto later = std::static_pointer_cast<MyRegisterController>(weak.lock()))
+                    later->doneLoadingTableViewData();
+            });
+            if (self->TableList)
+                self->TableList->reloadData();
+            self->placeFooter();
+        });
+    });
+}
+
+void MyRegisterController::reloadTableViewDataSource()
+{
+    _reloading = true;
+    if (pageCount < pageTatle)
+        ++pageCount;
+}
+
+void MyRegisterController::doneLoadingTableViewData()
+{
+    _reloading = false;
+    if (_refreshHeaderView && isViewLoaded())
+        _refreshHeaderView->oruRefreshScrollViewDataSourceDidFinishedLoading(TableList, pageCount >= pageTatle);
+}
+
+void MyRegisterController::oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) { reloadTableViewDataSource(); }
+
+bool MyRegisterController::oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) { return _reloading; }
+
+std::optional<QDateTime> MyRegisterController::oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*)
+{
+    return QDateTime::currentDateTime();
+}
+
+void MyRegisterController::scrollViewDidScroll(ui::ScrollView* scrollView)
+{
+    if (_refreshHeaderView)
+        _refreshHeaderView->oruRefreshScrollViewDidScroll(scrollView);
+}
+
+void MyRegisterController::scrollViewDidEndDragging(ui::ScrollView* scrollView, bool)
+{
+    if (_refreshHeaderView)
+        _refreshHeaderView->oruRefreshScrollViewDidEndDragging(scrollView);
+}
+
+int MyRegisterController::numberOfRowsInSection(ui::TableView*, int) { return int(ListArray.size()); }
+
+double MyRegisterController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return kRowHeight; }
+
+ui::TableViewCell* MyRegisterController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+{
+    const QVariantMap record = ObjectAtIndex(ListArray, indexPath.row).toMap();
+    auto* cell = new ui::TableViewCell(ui::CellStyle::Default,
+                                       QStringLiteral("cellIdentifier%1").arg(StringForKey(record, QStringLiteral("id"))));
+    reports::styleListCell(cell, kRowHeight);
+    cell->textLabel()->setText(StringForKey(record, QStringLiteral("name")));
+    cell->textLabel()->setFont(ui::boldSystemFont(18));
+    auto* date = new ui::Label(ui::Rect(160, 0, 120, 50));
+    date->setText(StringForKey(record, QStringLiteral("clinic_date")));
+    date->setTextColor(reports::grey(140));
+    cell->addSubview(date);
+    return cell;
+}
+
+void MyRegisterController::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    const QVariantMap record = ObjectAtIndex(ListArray, indexPath.row).toMap();
+    auto next = std::make_shared<MyRegisterDetailController>();
+    next->setReturnId(StringForKey(record, QStringLiteral("id")));
+    next->setIsRelation(StringForKey(record, QStringLiteral("is_relation")));
+    if (auto* nav = navigationController())
+        nav->pushViewController(next, true);
+}
+
+UI_REGISTER_CLASS(MyRegisterController)

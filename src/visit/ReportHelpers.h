@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/Button.h"
+#include "ui/TableView.h"
+#include "ui/TextView.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+// Small pieces shared by the report, department-and-doctor and registration-record screens.
+namespace reports {
+
+inline QColor themeBlue() { return QColor(0, 63, 152); }
+inline QColor grey(int level) { return QColor(level, level, level); }
+
+// Height of the screen below the status and navigation bars.
+double contentHeight();
+
+// The navigation bar's home-style back button (back_home.png), size × size points.
+ui::Button* backHomeButton(double size, std::function<void()> action);
+
+// Height of the text wrapped at word boundaries (or anywhere, where a word is too long) in the
+// width; 0 for no limit.
+double textHeight(const QString& text, const QFont& font, double width, double limit = 0);
+
+// A text view that only shows its text: no editing, no scrolling, no margins of its own (so
+// textHeight() tells how high it must be) and a drag on it moves the scroll view under it.
+ui::TextView* readOnlyTextView(const ui::Rect& frame, const QString& text, const QFont& font);
+
+// A one-colour strip, for separator lines.
+ui::View* line(const ui::Rect& frame, const QColor& color, ui::View* parent);
+
+// The list rows' look: white, light grey while selected, a hairline grey border around the
+// content and the arrow picture near the right edge.
+void styleListCell(ui::TableViewCell* cell, double height);
+
+// An 80-point doctor row: photo (through the download cache, "doctor_default.png" until it
+// arrives), name, position and skills. Without a photo the row shows the default picture or
+// none, as the list wants.
+ui::TableViewCell* doctorCell(const QVariantMap& doctor, const QString& reuseIdentifier, bool defaultWithoutPhoto,
+                              const QColor& positionColor);
+
+// Whether a server value is there at all: neither missing nor null.
+bool isPresent(const QVariantMap& dict, const QString& key);
+
+// Whether the text contains the part, ignoring case and accents (é matches e, A matches a).
+bool containsFolded(const QString& text, const QString& part);
+
+// A label and its value, as the report detail screens list their header fields.
+using FieldList = QList<QPair<QString, QString>>;
+
+// The white bordered box of a report's header fields at x, y in the parent, 50 points a row;
+// a field whose value is empty gets no row. Answers the box's height.
+double fieldBox(ui::View* parent, double x, double y, const FieldList& fields);
+
+}  // namespace reports
