@@ -1,0 +1,265 @@
+#include "PersonLoginController.h"
+
+#include "RegistViewController.h"
+
+#include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/Categories.h"
+#include "Tools/Credentials.h"
+#include "Tools/VaroKeyboardView.h"
+#include "app/Globals.h"
+#include "app/Settings.h"
+
+#include "store/UserDefaults.h"
+#include "ui/ClassRegistry.h"
+#include "ui/NavigationController.h"
+
+#include <QUrl>
+
+UI_REGISTER_CLASS(PersonLoginController)
+
+namespace {
+
+const QColor kBlue = ui::rgb(0, 63, 152);
+const QColor kGrey = ui::rgb(136, 136, 136);
+const QColor kOrange = ui::rgb(242, 157, 45);
+const QColor kLine = ui::rgb(204, 204, 204);
+
+void alert(const QString& message)
+{
+    ui::AlertView::showSimple(QStringLiteral("提示"), message, QStringLiteral("确定"));
+}
+
+}  // namespace
+
+void PersonLoginController::viewDidLoad()
+{
+    TalvoViewStyle::viewDidLoad();
+    std::weak_ptr<PersonLoginController> weak = sharedAs<PersonLoginController>();
+    auto on = [weak](void (PersonLoginController::*method)(ui::Control*)) {
+        return [weak, method](ui::Control* c) {
+            if (auto s = weak.lock())
+                ((*s).*method)(c);
+        };
+    };
+
+    setTitle(QStringLiteral("用户登录"));
+    if (auto* nav = navigationController())
+        nav->navigationBar()->setTranslucent(false);
+
+    // The bar: back (dismisses) and "注册".
+    auto* back = new ui::Button(ui::Rect(0, 0, 25, 25));
+    back->setImage(ui::Image::named(QStringLiteral("root_back.png")), ui::ControlState::Normal);
+    back->setImage(ui::Image::named(QStringLiteral("root_back_touch.png")), ui::ControlState::Highlighted);
+    back->addTarget(ui::ControlEvent::TouchUpInside, on(&PersonLoginController::BackAct));
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+    auto* regist = new ui::Button(ui::Rect(0, 0, 50, 30));
+    regist->setTitle(QStringLiteral("注册"));
+    regist->setTitleColor(Qt::white);
+    regist->setTitleColor(ui::rgb(255, 255, 255, 0.5), ui::ControlState::Highlighted);
+    regist->setTitleFont(ui::systemFont(17));
+    regist->addTarget(ui::ControlEvent::TouchUpInside, on(&PersonLoginController::RegistAct));
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(regist));
+
+    // The card with the two rows.
+    auto* card = new ui::View(ui::Rect(10, 20, 300, 91));
+    card->setBackgroundColor(Qt::white);
+    card->setCornerRadius(2);
+    card->setBorder(1, kLine);
+    view()->addSubview(card);
+    auto row = [&](double y, const QString& caption) {
+        auto* label = new ui::Label(ui::Rect(12, y, 56, 45));
+        label->setText(caption);
+        label->setFont(ui::systemFont(16));
+        label->setTextColor(kGrey);
+        card->addSubview(label);
+        auto* field = new ui::TextField(ui::Rect(68, y, 222, 45));
+        field->setFont(ui::systemFont(16));
+        field->setReturnKeyType(ui::ReturnKeyType::Done);
+        field->setDelegate(this);
+        VaroKeyboardView::attachToTextView(field);
+        card->addSubview(field);
+        return field;
+    };
+    Phone = row(0, QStringLiteral("账号："));
+    Phone->setPlaceholder(QStringLiteral("（注册的手机号）"));
+    Phone->setKeyboardType(ui::KeyboardType::NumberPad);
+    auto* line = new ui::View(ui::Rect(0, 45, 300, 1));
+    line->setBackgroundColor(kLine);
+    card->addSubview(line);
+    Password = row(46, QStringLiteral("密码："));
+    Password->setSecureTextEntry(true);
+    Password->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
+
+    // The two check boxes, side by side, both unticked.
+    auto box = [&](double x, const QString& caption, ui::ImageView*& image, ui::Label*& label, ui::Button*& button,
+                   void (PersonLoginController::*action)(ui::Control*)) {
+        image = new ui::ImageView(ui::Rect(x, 130, 18, 18));
+        image->setImage(ui::Image::named(QStringLiteral("unselect_image.png")));
+        view()->addSubview(image);
+        label = new ui::Label(ui::Rect(x + 24, 128, 80, 22));
+        label->setText(caption);
+        label->setFont(ui::systemFont(15));
+        label->setTextColor(kGrey);
+        view()->addSubview(label);
+        button = new ui::Button(ui::Rect(x - 6, 122, 116, 34));
+        button->addTarget(ui::ControlEvent::TouchUpInside, on(action));
+        view()->addSubview(button);
+    };
+    box(18, QStringLiteral("记住密码"), RememberImage, RememberLabel, Remember, &PersonLoginController::BtnAction1);
+    box(178, QStringLiteral("自动登录"), AutoLogImage, AutoLogLabel, AutoLog, &PersonLoginController::BtnAction2);
+
+    // "登录" and the link under it.
+    LoginButton = new ui::Button(ui::Rect(10, 172, 300, 44));
+    LoginButton->setTitle(QStringLiteral("登录"));
+    LoginButton->setTitleColor(Qt::white);
+    LoginButton->setTitleFont(ui::boldSystemFont(20));
+    LoginButton->setBackgroundImage(CreateImageWithColor(kOrange), ui::ControlState::Normal);
+    LoginButton->setCornerRadius(2);
+    LoginButton->setMasksToBounds(true);
+    LoginButton->addTarget(ui::ControlEvent::TouchUpInside, on(&PersonLoginController::login));
+    view()->addSubview(LoginButton);
+
+    Forget = new ui::Button(ui::Rect(200, 226, 110, 30));
+    Forget->setTitle(QStringLiteral("忘记密码》"));
+    Forget->setTitleColor(kBlue);
+    Forget->setTitleFont(ui::systemFont(15));
+    Forget->setContentHorizontalAlignment(Qt::AlignRight);
+    Forget->setUnderlined(true);
+    Forget->addTarget(ui::ControlEvent::TouchUpInside, on(&PersonLoginController::ForgetAct));
+    view()->addSubview(Forget);
+
+    // What was remembered.
+    if (Credentials::has(QStringLiteral("username"))) {
+        Phone->setText(Credentials::read(QStringLiteral("username")).value_or(QString()));
+        Password->setText(Credentials::read(QStringLiteral("password")).value_or(QString()));
+        Remember->setSelected(true);
+    }
+    if (store::UserDefaults::standard().objectForKey(QStringLiteral("AutomaticLogon")).isValid())
+        AutoLog->setSelected(true);
+    repaint();
+}
+
+void PersonLoginController::repaint()
+{
+    const auto paint = [](bool on, ui::ImageView* image, ui::Label* label) {
+        image->setImage(ui::Image::named(on ? QStringLiteral("select_image.png") : QStringLiteral("unselect_image.png")));
+        label->setTextColor(on ? kBlue : kGrey);
+    };
+    paint(Remember->isSelected(), RememberImage, RememberLabel);
+    paint(AutoLog->isSelected(), AutoLogImage, AutoLogLabel);
+}
+
+void PersonLoginController::flipRemember()
+{
+    Remember->setSelected(!Remember->isSelected());
+    repaint();
+}
+
+void PersonLoginController::flipAutoLog()
+{
+    AutoLog->setSelected(!AutoLog->isSelected());
+    repaint();
+}
+
+void PersonLoginController::BtnAction1(ui::Control*)
+{
+    if (Remember->isSelected() && AutoLog->isSelected())
+        flipAutoLog();
+    flipRemember();
+}
+
+void PersonLoginController::BtnAction2(ui::Control*)
+{
+    if (!Remember->isSelected() && !AutoLog->isSelected())
+        flipRemember();
+    flipAutoLog();
+}
+
+void PersonLoginController::BackAct(ui::Control*) { dismissViewController(true); }
+
+void PersonLoginController::RegistAct(ui::Control*)
+{
+    if (auto* nav = navigationController())
+        nav->pushViewController(std::make_shared<RegistViewController>(), true);
+}
+
+void PersonLoginController::login(ui::Control*)
+{
+    const QString phone = Phone->text();
+    const QString password = Password->text();
+    if (phone.size() != 11 || !phone.startsWith(QLatin1Char('1'))) {
+        alert(QStringLiteral("请输入正确的手机号码"));
+        return;
+    }
+    if (password.size() < 6) {
+        alert(QStringLiteral("您输入的密码长度小于6个字符"));
+        return;
+    }
+    const QVariantMap dict{{QStringLiteral("TX"), QStringLiteral("U001003")},
+                           {QStringLiteral("login_name"), phone},
+                           {QStringLiteral("password"), SHA265(password, 32)}};
+    auto self = sharedAs<PersonLoginController>();
+    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
+        ->setOKVPostDict(
+            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1,
+            [self](const QVariantMap& reply) {
+                loginFlag = true;
+                userInfoDict = reply;
+                Credentials::store(QStringLiteral("session_id"), StringForKey(reply, QStringLiteral("session_id")));
+                if (self->Remember->isSelected()) {
+                    Credentials::store(QStringLiteral("username"), self->Phone->text());
+                    Credentials::store(QStringLiteral("password"), self->Password->text());
+                } else {
+                    Credentials::remove(QStringLiteral("username"));
+                    Credentials::remove(QStringLiteral("password"));
+                }
+                auto& defaults = store::UserDefaults::standard();
+                if (self->AutoLog->isSelected())
+                    defaults.setObject(QStringLiteral("yes"), QStringLiteral("AutomaticLogon"));
+                else
+                    defaults.removeObjectForKey(QStringLiteral("AutomaticLogon"));
+                self->dismissViewController(true);
+            },
+            [](int, const std::optional<QVariantMap>&) {});
+}
+
+void PersonLoginController::ForgetAct(ui::Control*)
+{
+    Forget->setTitleColor(kGrey);
+    if (Phone->text().size() == 11) {
+        auto* a = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("您确认要找回密码吗？"),
+                                    sharedAs<PersonLoginController>(), QStringLiteral("确定"), {QStringLiteral("取消")});
+        a->show();
+    } else {
+        alert(QStringLiteral("请输入正确的手机号码"));
+    }
+}
+
+void PersonLoginController::clickedButtonAtIndex(ui::AlertView*, int buttonIndex)
+{
+    if (buttonIndex != 0)
+        return;
+    // Kept as the Part gives it: the link stays disabled for the rest of the screen's life.
+    Forget->setEnabled(false);
+    const QVariantMap dict{{QStringLiteral("TX"), QStringLiteral("U001004")}, {QStringLiteral("phone"), Phone->text()}};
+    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
+        ->setOKVPostDict(
+            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1, [](const QVariantMap&) {},
+            [](int, const std::optional<QVariantMap>&) {});
+}
+
+void PersonLoginController::textFieldDidEndEditing(ui::TextField*)
+{
+    // Kept as the Part gives it: while an account is remembered, what is typed is remembered
+    // at once, whatever the boxes say.
+    if (!Credentials::has(QStringLiteral("username")))
+        return;
+    Credentials::store(QStringLiteral("username"), Phone->text());
+    Credentials::store(QStringLiteral("password"), Password->text());
+}
+
+bool PersonLoginController::shouldChangeCharactersInRange(ui::TextField* textField, ui::TextRange range,
+                                                           const QString& string)
+{
+    return TalvoViewStyle::shouldChangeCharactersInRange(textField, range, string);
+}
