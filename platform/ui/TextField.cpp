@@ -71,6 +71,15 @@ protected:
         owner_->editingBegan();
     }
 
+    // A hidden input ends editing, as on the phone; Qt would hand the focus to the next input
+    // in the window, which may belong to another screen.
+    void hideEvent(QHideEvent* e) override
+    {
+        QLineEdit::hideEvent(e);
+        if (hasFocus())
+            clearFocus();
+    }
+
     void focusOutEvent(QFocusEvent* e) override
     {
         QLineEdit::focusOutEvent(e);

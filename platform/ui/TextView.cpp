@@ -69,6 +69,15 @@ protected:
         owner_->editingBegan();
     }
 
+    // A hidden input ends editing, as on the phone; Qt would hand the focus to the next input
+    // in the window, which may belong to another screen.
+    void hideEvent(QHideEvent* e) override
+    {
+        QPlainTextEdit::hideEvent(e);
+        if (hasFocus())
+            clearFocus();
+    }
+
     void focusOutEvent(QFocusEvent* e) override
     {
         QPlainTextEdit::focusOutEvent(e);

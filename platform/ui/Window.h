@@ -39,6 +39,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // No tab chain: the phone moves focus only when a screen asks for it.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     void raiseOverlays();

@@ -8,6 +8,7 @@
 #include "ui/Timer.h"
 #include "ui/Window.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -167,4 +168,21 @@ TEST_F(Navigation, AlertsAreRecordedAndTheirButtonsNumberedFromCancel)
     EXPECT_EQ(topAlert(), alert);
     tapAlertButton(0);
     EXPECT_EQ(topAlert(), nullptr);
+}
+
+TEST_F(Navigation, HidingTheEditingFieldEndsEditingWithoutFocusingAnotherScreensField)
+{
+    auto nav = showScreen(probe("form"));
+    auto* first = new ui::TextField(ui::Rect(10, 10, 200, 30));
+    nav->topViewController()->view()->addSubview(first);
+    auto next = probe("next");
+    nav->pushViewController(next, false);
+    auto* second = new ui::TextField(ui::Rect(10, 10, 200, 30));
+    next->view()->addSubview(second);
+    window()->activateWindow();
+    ASSERT_TRUE(second->becomeFirstResponder());
+    second->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(second->isFirstResponder());
+    EXPECT_FALSE(first->isFirstResponder());
 }
