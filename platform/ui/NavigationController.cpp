@@ -313,10 +313,14 @@ void NavigationController::showTop(ViewController* from, bool push, bool animate
     QPointer<View> fromView = from ? from->view_ : nullptr;
     std::weak_ptr<ViewController> fromWeak = from ? from->weak_from_this() : std::weak_ptr<ViewController>();
     std::weak_ptr<ViewController> toWeak = to;
-    auto finish = [fromView, fromWeak, toWeak, onScreen, animated, released = std::move(released)]() mutable {
+    std::weak_ptr<NavigationController> navWeak = std::static_pointer_cast<NavigationController>(shared_from_this());
+    auto finish = [fromView, fromWeak, toWeak, navWeak, onScreen, animated, released = std::move(released)]() mutable {
         auto fromVc = fromWeak.lock();
         auto toVc = toWeak.lock();
-        if (fromView && (!toVc || fromView != toVc->view_))
+        // A pop during the push's slide may have made the old screen the top again.
+        auto nav = navWeak.lock();
+        auto top = nav ? nav->topViewController() : nullptr;
+        if (fromView && (!toVc || fromView != toVc->view_) && !(top && top->view_ == fromView))
             fromView->hide();
         if (onScreen) {
             if (fromVc)

@@ -186,3 +186,14 @@ TEST_F(Navigation, HidingTheEditingFieldEndsEditingWithoutFocusingAnotherScreens
     EXPECT_FALSE(second->isFirstResponder());
     EXPECT_FALSE(first->isFirstResponder());
 }
+
+TEST_F(Navigation, PoppingDuringThePushSlideLeavesTheScreenBeneathShown)
+{
+    auto root = probe("root");
+    auto nav = showScreen(root);
+    nav->pushViewController(probe("quick"), true);
+    nav->popViewControllerAnimated(false);
+    wait(500);  // both slides are over
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_TRUE(isShown(root->view()));
+}
