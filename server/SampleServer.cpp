@@ -288,6 +288,8 @@ bool SampleServer::load(QString* error)
     Impl* impl = d.get();
     httplib::Server& http = impl->http;
     http.set_payload_max_length(MaxBody);
+    // Idle keep-alive connections would hold a stop for the default five seconds.
+    http.set_keep_alive_timeout(1);
     http.Post("/api/exec/1.htm", [impl](const httplib::Request& req, httplib::Response& res,
                                         const httplib::ContentReader& reader) { impl->handleApi(req, res, reader); });
     http.Get(R"(/(hospital[A-Za-z]+)\.htm)",
