@@ -1,6 +1,7 @@
 #include "AboutUsViewController.h"
 
 #include "CommentViewController.h"
+#include "UpdateAlert.h"
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
 #include "app/Settings.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kForcedUpdateTag = 11;
-constexpr int kOptionalUpdateTag = 22;
 const QColor kGrey = ui::rgb(75, 75, 75);
 
 }  // namespace
@@ -118,35 +117,14 @@ void AboutUsViewController::testAction()
                         ->show();
                     return;
                 }
-                int tag = 0;
-                if (present && kind == 1)
-                    tag = kForcedUpdateTag;
-                else if (present && kind == 0)
-                    tag = kOptionalUpdateTag;
-                else
-                    return;
-                auto* alert = new ui::AlertView(
-                    QStringLiteral("发现新版本:%1").arg(edition), StringForKey(reply, QStringLiteral("content")), self,
-                    QStringLiteral("立即更新"),
-                    {tag == kForcedUpdateTag ? QStringLiteral("退出软件") : QStringLiteral("以后再说")});
-                alert->setTag(tag);
-                alert->setUserInfo(StringForKey(reply, QStringLiteral("link")));
-                alert->show();
+                UpdateAlert::show(reply, self);
             },
             [](int, const std::optional<QVariantMap>&) {});
 }
 
 void AboutUsViewController::clickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex)
 {
-    const QUrl link(alertView->userInfo().toString());
-    if (alertView->tag() == kForcedUpdateTag) {
-        if (buttonIndex == 0)
-            ui::Application::shared().openURL(link);
-        ui::Application::shared().exit(0);
-    } else if (alertView->tag() == kOptionalUpdateTag) {
-        if (buttonIndex == 0)
-            ui::Application::shared().openURL(link);
-    }
+    UpdateAlert::answer(alertView, buttonIndex);
 }
 
 UI_REGISTER_CLASS(AboutUsViewController)

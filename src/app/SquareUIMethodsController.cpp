@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "Settings.h"
+#include "UpdateAlert.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
@@ -270,38 +271,14 @@ void SquareUIMethodsController::versionCheck()
                 versionInfoDict = reply;
                 if (reply.isEmpty())
                     return;
-                const QVariant isUpdate = reply.value(QStringLiteral("is_update"));
-                const bool present = isUpdate.isValid() && !isUpdate.isNull();
-                const qlonglong kind = ReadInteger(ObjectForKey(reply, QStringLiteral("is_update")));
-                int tag = 0;
-                if (present && kind == 1)
-                    tag = kForcedUpdateTag;
-                else if (present && kind == 0)
-                    tag = kOptionalUpdateTag;
-                else
-                    return;
-                auto* alert = new ui::AlertView(
-                    QStringLiteral("发现新版本:%1").arg(StringForKey(reply, QStringLiteral("edition"))),
-                    StringForKey(reply, QStringLiteral("content")), self, QStringLiteral("立即更新"),
-                    {tag == kForcedUpdateTag ? QStringLiteral("退出软件") : QStringLiteral("以后再说")});
-                alert->setTag(tag);
-                alert->setUserInfo(StringForKey(reply, QStringLiteral("link")));
-                alert->show();
+                UpdateAlert::show(reply, self);
             },
             [](int, const std::optional<QVariantMap>&) {});
 }
 
 void SquareUIMethodsController::clickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex)
 {
-    const QUrl link(alertView->userInfo().toString());
-    if (alertView->tag() == kForcedUpdateTag) {
-        if (buttonIndex == 0)
-            ui::Application::shared().openURL(link);
-        ui::Application::shared().exit(0);
-    } else if (alertView->tag() == kOptionalUpdateTag) {
-        if (buttonIndex == 0)
-            ui::Application::shared().openURL(link);
-    }
+    UpdateAlert::answer(alertView, buttonIndex);
 }
 
 void SquareUIMethodsController::didClick(const QVariantMap&) {}

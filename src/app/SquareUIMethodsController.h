@@ -45,9 +45,6 @@ public:
     ui::Button* LeftBtn = nullptr;
     ui::Button* RightBtn = nullptr;
 
-    static constexpr int kForcedUpdateTag = 11;
-    static constexpr int kOptionalUpdateTag = 22;
-
 private:
     void automaticLogin();
     void versionCheck();
