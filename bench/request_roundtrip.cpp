@@ -50,7 +50,8 @@ void BM_PlainHttp(benchmark::State& state)
         });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        reply->deleteLater();
+        delete reply;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 BENCHMARK(BM_PlainHttp)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -58,10 +59,11 @@ BENCHMARK(BM_PlainHttp)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_OKVNetRequest(benchmark::State& state)
 {
     const QUrl url(Settings::apiUrl());
+    const int spinner = static_cast<int>(state.range(0));
     for (auto _ : state) {
         bool done = false;
         OKVNetRequest::requestWithURL(url)->setOKVPostDict(
-            kParams, QStringLiteral("hello"), 1, 2, 6, 1, 1,
+            kParams, QStringLiteral("hello"), 1, 2, spinner, 1, 1,
             [&](const QVariantMap& reply) {
                 benchmark::DoNotOptimize(reply);
                 done = true;
@@ -69,9 +71,12 @@ void BM_OKVNetRequest(benchmark::State& state)
             [&](int, const std::optional<QVariantMap>&) { done = true; });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // What the app's event loop does between events: objects let go of are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
-BENCHMARK(BM_OKVNetRequest)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// Spinner style 6, as screens ask; 11 shows none.
+BENCHMARK(BM_OKVNetRequest)->Arg(6)->Arg(11)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "SampleServer.h"
 
+#include "Multipart.h"
+
 #include "ApiFamilies.h"
 
 #include <httplib.h>
@@ -126,24 +128,11 @@ struct SampleServer::Impl {
     {
         // Read the whole body first, so that a refused request still leaves the connection usable.
         std::string plainBody;
-        httplib::MultipartFormDataItems parts;
-        bool read = false;
-        if (req.is_multipart_form_data()) {
-            read = reader(
-                [&parts](const httplib::MultipartFormData& part) {
-                    parts.push_back(part);
-                    return true;
-                },
-                [&parts](const char* data, size_t length) {
-                    parts.back().content.append(data, length);
-                    return true;
-                });
-        } else {
-            read = reader([&plainBody](const char* data, size_t length) {
-                plainBody.append(data, length);
-                return true;
-            });
-        }
+        const bool read = reader([&plainBody](const char* data, size_t length) {
+            plainBody.append(data, length);
+            return true;
+        });
+        const QString uploadType = fromStd(req.get_header_value(multipart::kOriginalTypeHeader));
         if (!read) {
             reply(res, QString(), fail(Result::BadRequest, QStringLiteral("请求数据格式错误")));
             return;
@@ -156,15 +145,13 @@ struct SampleServer::Impl {
 
         QString requestData;
         std::vector<Attachment> attachments;
-        if (req.is_multipart_form_data()) {
-            for (const httplib::MultipartFormData& part : parts) {
-                if (part.name == "requestData") {
-                    requestData = fromStd(part.content);
-                } else {
-                    attachments.push_back(Attachment{fromStd(part.name), fromStd(part.filename), fromStd(part.content_type),
-                                                     QByteArray(part.content.data(), static_cast<qsizetype>(part.content.size())),
-                                                     QString()});
-                }
+        if (!uploadType.isEmpty()) {
+            const QByteArray body(plainBody.data(), static_cast<qsizetype>(plainBody.size()));
+            for (multipart::Part& part : multipart::parse(body, multipart::boundaryOf(uploadType))) {
+                if (part.name == QLatin1String("requestData"))
+                    requestData = QString::fromUtf8(part.bytes);
+                else
+                    attachments.push_back(Attachment{part.name, part.filename, part.contentType, std::move(part.bytes), QString()});
             }
         } else {
             requestData = formField(plainBody, QStringLiteral("requestData"));
@@ -290,6 +277,17 @@ bool SampleServer::load(QString* error)
     http.set_payload_max_length(MaxBody);
     // Idle keep-alive connections would hold a stop for the default five seconds.
     http.set_keep_alive_timeout(1);
+    // Uploads are read as plain bodies and split by our own reader (see Multipart.h).
+    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        const std::string type = req.get_header_value("Content-Type");
+        if (type.rfind("multipart/form-data", 0) == 0) {
+            auto& headers = const_cast<httplib::Request&>(req).headers;  // the server's own request
+            headers.erase("Content-Type");
+            headers.emplace("Content-Type", "application/octet-stream");
+            headers.emplace(multipart::kOriginalTypeHeader, type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     http.Post("/api/exec/1.htm", [impl](const httplib::Request& req, httplib::Response& res,
                                         const httplib::ContentReader& reader) { impl->handleApi(req, res, reader); });
     http.Get(R"(/(hospital[A-Za-z]+)\.htm)",

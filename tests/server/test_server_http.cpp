@@ -145,6 +145,26 @@ TEST_F(UploadTest, MultipartPictureIsAcceptedAndServedBack)
     EXPECT_EQ(R(parse(c.Post("/api/exec/1.htm", {{"K", "nope"}}, items, "AaB03x"))), 401);
 }
 
+// The app ends its body right after the closing delimiter, with no line end.
+TEST_F(UploadTest, BodyEndingAtTheClosingDelimiterIsRead)
+{
+    const std::string envelope =
+        envelopeText({{QStringLiteral("TX"), QStringLiteral("TEST01")}, {QStringLiteral("file_count"), QStringLiteral("1")}}, QString());
+    const std::string picture("\x89PNG\r\n\x1a\n--AaB0 not a delimiter", 31);
+    const std::string body = "--AaB03x\r\nContent-Disposition: form-data; name=\"requestData\"\r\n\r\n" + envelope +
+                             "\r\n--AaB03x\r\nContent-Disposition: form-data; name=\"attachment_1\"; filename=\"tavik.jpg\"\r\n"
+                             "Content-Type: image/jpg\r\n\r\n" +
+                             picture + "\r\n--AaB03x--";
+    auto c = client();
+    const QJsonObject reply = parse(c.Post("/api/exec/1.htm", {{"K", toStd(SampleServer::builtInClientKey())}}, body,
+                                           "multipart/form-data; boundary=AaB03x"));
+    ASSERT_EQ(R(reply), 200);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().fileName, QStringLiteral("tavik.jpg"));
+    EXPECT_EQ(seen.front().data, QByteArray(picture.data(), static_cast<qsizetype>(picture.size())));
+    EXPECT_EQ(fileCount, 1);
+}
+
 TEST_F(ServerTest, DisclaimerPageIsPlainHtmlForTheHospital)
 {
     auto c = client();

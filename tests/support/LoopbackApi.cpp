@@ -1,5 +1,7 @@
 #include "LoopbackApi.h"
 
+#include "Multipart.h"
+
 #include "support/Screens.h"
 
 #include <httplib.h>
@@ -86,56 +88,6 @@ struct SelfSigned {
     SelfSigned(const SelfSigned&) = delete;
     SelfSigned& operator=(const SelfSigned&) = delete;
 };
-
-// httplib 0.11 refuses a multipart body that ends right after its closing delimiter (the line
-// end there is optional, and the app sends none), and never shows the raw bytes of one. So
-// uploads reach the handler as plain bodies, their real type kept in this header, and their
-// parts are split here.
-constexpr char kOriginalType[] = "X-Loopback-Content-Type";
-
-QByteArray boundaryOf(const QString& contentType)
-{
-    static const QRegularExpression re(QStringLiteral(R"re(boundary="?([^";]+)"?)re"));
-    return re.match(contentType).captured(1).toUtf8();
-}
-
-QString paramOf(const QByteArray& headerLine, const char* name)
-{
-    const QRegularExpression re(QStringLiteral(R"re((?:^|;)\s*%1="([^"]*)")re").arg(QLatin1String(name)));
-    return re.match(QString::fromUtf8(headerLine)).captured(1);
-}
-
-std::vector<LoopbackApi::Part> multipartParts(const QByteArray& body, const QByteArray& boundary)
-{
-    std::vector<LoopbackApi::Part> parts;
-    if (boundary.isEmpty())
-        return parts;
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype pos = body.startsWith(delimiter) ? 0 : body.indexOf("\r\n" + delimiter);
-    if (pos < 0)
-        return parts;
-    pos = body.indexOf(delimiter, pos) + delimiter.size();
-    while (body.mid(pos, 2) == "\r\n") {
-        const qsizetype headersEnd = body.indexOf("\r\n\r\n", pos);
-        const qsizetype next = body.indexOf("\r\n" + delimiter, headersEnd);
-        if (headersEnd < 0 || next < 0)
-            break;  // cut off: what came so far is all there is
-        LoopbackApi::Part part;
-        for (const QByteArray& line : body.mid(pos + 2, headersEnd - pos - 2).split('\n')) {
-            const QByteArray h = line.trimmed();
-            if (h.toLower().startsWith("content-disposition:")) {
-                part.name = paramOf(h, "name");
-                part.filename = paramOf(h, "filename");
-            } else if (h.toLower().startsWith("content-type:")) {
-                part.contentType = QString::fromUtf8(h.mid(13).trimmed());
-            }
-        }
-        part.bytes = body.mid(headersEnd + 4, next - headersEnd - 4);
-        parts.push_back(std::move(part));
-        pos = next + 2 + delimiter.size();
-    }
-    return parts;
-}
 
 // A TCP port bound on 127.0.0.1 but never listening: connecting to it is refused at once, and
 // nothing else can take it while the process runs.
@@ -234,14 +186,15 @@ struct LoopbackApi::Impl {
         for (const auto& [key, value] : req.headers)
             r.headers.append({fromStd(key), fromStd(value)});
         r.body = bytesOf(req.body);
-        const QString type = r.header(kOriginalType);
+        const QString type = r.header(QLatin1String(multipart::kOriginalTypeHeader));
         if (!type.isEmpty()) {
             r.headers.removeIf([](const auto& h) {
                 return h.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0 ||
-                       h.first.compare(QLatin1String(kOriginalType), Qt::CaseInsensitive) == 0;
+                       h.first.compare(QLatin1String(multipart::kOriginalTypeHeader), Qt::CaseInsensitive) == 0;
             });
             r.headers.append({QStringLiteral("Content-Type"), type});
-            r.parts = multipartParts(r.body, boundaryOf(type));
+            for (auto& p : multipart::parse(r.body, multipart::boundaryOf(type)))
+                r.parts.push_back(Part{p.name, p.filename, p.contentType, std::move(p.bytes)});
             if (const Part* data = r.part(QStringLiteral("requestData")))
                 r.requestData = QString::fromUtf8(data->bytes);
         } else if (req.has_param("requestData")) {
@@ -304,7 +257,7 @@ LoopbackApi::LoopbackApi(Options options) : d(std::make_unique<Impl>(options.tls
             auto& headers = const_cast<httplib::Request&>(req).headers;  // the server's own, not const
             headers.erase("Content-Type");
             headers.emplace("Content-Type", "application/octet-stream");
-            headers.emplace(kOriginalType, type);
+            headers.emplace(multipart::kOriginalTypeHeader, type);
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });

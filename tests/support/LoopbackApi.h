@@ -48,7 +48,9 @@ public:
     struct Reply {
         int status = 200;
         QByteArray body = R"({"R":200})";
-        QByteArray contentType = "application/json";
+        // httplib would brotli-compress a bare "application/json" on its own, slowly; a reply is
+        // compressed only when asked (gzip).
+        QByteArray contentType = "application/json; charset=utf-8";
         int delayMs = 0;     // wait before answering (past 10 s the app gives up)
         bool gzip = false;   // send the body gzip-compressed, with Content-Encoding
 
