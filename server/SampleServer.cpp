@@ -138,7 +138,9 @@ struct SampleServer::Impl {
             return;
         }
 
-        if (!Accounts::sameText(fromStd(req.get_header_value("K")), clientKey)) {
+        // The app's picture upload carries only its two form headers, no client key; the codes
+        // behind it check the session instead.
+        if (uploadType.isEmpty() && !Accounts::sameText(fromStd(req.get_header_value("K")), clientKey)) {
             reply(res, QString(), fail(Result::BadClient, QStringLiteral("客户端校验失败")));
             return;
         }

@@ -4,6 +4,10 @@
 #include "support/LoopbackApi.h"
 #include "support/Screens.h"
 
+#include "SampleServer.h"
+#include "ApiRegistry.h"
+#include "ServerContext.h"
+
 #include "ui/Dispatch.h"
 #include "ui/Recorder.h"
 #include "ui/ViewController.h"
@@ -219,3 +223,30 @@ TEST_F(PostPictureTest, TemplateUploadSendsItsOwnRequestText)
 }
 
 }  // namespace
+
+// The sample hospital server takes the upload exactly as the app sends it.
+TEST(PostPictureOnSampleServer, TheServerReadsTheAppsUpload)
+{
+    lanyi::server::ServerOptions options;
+    options.log = [](const QString&) {};
+    lanyi::server::SampleServer server(options);
+    ASSERT_TRUE(server.load());
+    std::vector<lanyi::server::Attachment> seen;
+    server.registry().add(QStringLiteral("TEST01"), [&seen](const lanyi::server::ApiCall& c, lanyi::server::ServerContext&) {
+        seen = c.attachments;
+        return lanyi::server::ok({});
+    });
+    const int port = server.start(0);
+    ASSERT_GT(port, 0);
+    ScopedEnv url("LANYI_API_URL", "http://127.0.0.1:" + QByteArray::number(port) + "/api/exec/1.htm");
+    testsupport::showScreen(std::make_shared<ui::ViewController>());
+
+    const ui::Image picture = smallPicture();
+    const auto reply = SynchronousPostPic().Post_pic(
+        picture, QStringLiteral(R"({"TX":"TEST01","T":"3","V":"%1","S":"","file_count":"1"})").arg(Settings::bundleVersion()));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->value("R").toInt(), 200);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().data, picture.pngData());
+    EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
+}

@@ -141,8 +141,9 @@ TEST_F(UploadTest, MultipartPictureIsAcceptedAndServedBack)
     EXPECT_EQ(back->status, 200);
     EXPECT_EQ(back->body, picture);
 
-    // The key is checked for uploads as for forms.
-    EXPECT_EQ(R(parse(c.Post("/api/exec/1.htm", {{"K", "nope"}}, items, "AaB03x"))), 401);
+    // Uploads carry no client key, so none is asked of them; forms without it are refused.
+    EXPECT_EQ(R(parse(c.Post("/api/exec/1.htm", httplib::Headers{}, items, "AaB03x"))), 200);
+    EXPECT_EQ(R(parse(c.Post("/api/exec/1.htm", "requestData={}", "application/x-www-form-urlencoded"))), 401);
 }
 
 // The app ends its body right after the closing delimiter, with no line end.
