@@ -81,6 +81,24 @@ void SetDictionary(QVariantMap& dict, const QVariant& other)
 
 QString StringForKey(const QVariantMap& dict, const QString& key) { return ObjectForKey(dict, key).toString(); }
 
+namespace {
+QString foldedForSearch(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    return out.toCaseFolded();
+}
+}  // namespace
+
+bool ContainsIgnoringCaseAndDiacritics(const QString& text, const QString& part)
+{
+    return foldedForSearch(text).contains(foldedForSearch(part));
+}
+
 qlonglong ReadInteger(const QVariant& value)
 {
     switch (value.typeId()) {

@@ -26,6 +26,9 @@ void SetDictionary(QVariantMap& dict, const QVariant& other);
 // A server value as text: "" for missing or null, numbers in decimal.
 QString StringForKey(const QVariantMap& dict, const QString& key);
 
+// Whether text contains part, ignoring case and accents (as the searches of the lists do).
+bool ContainsIgnoringCaseAndDiacritics(const QString& text, const QString& part);
+
 // Reading a value as an integer, the one rule everywhere: a number's integer part, a text's
 // leading decimal digits (after blanks and a sign), anything else 0.
 qlonglong ReadInteger(const QVariant& value);

@@ -11,28 +11,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
-namespace {
-
-QString folded(const QString& text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            out.append(c);
-    }
-    return out.toCaseFolded();
-}
-
-}  // namespace
-
 DeptListViewController::DeptListViewController() { setTitle(QStringLiteral("科室")); }
-
-bool DeptListViewController::containsIgnoringCaseAndDiacritics(const QString& text, const QString& part)
-{
-    return folded(text).contains(folded(part));
-}
 
 void DeptListViewController::viewDidLoad()
 {
@@ -109,7 +88,7 @@ void DeptListViewController::textDidChange(ui::SearchBar*, const QString& search
     if (!searchText.isEmpty()) {
         IsSearch = true;
         for (const QVariant& v : ArrayList) {
-            if (containsIgnoringCaseAndDiacritics(StringForKey(v.toMap(), QStringLiteral("dept_name")), searchText))
+            if (ContainsIgnoringCaseAndDiacritics(StringForKey(v.toMap(), QStringLiteral("dept_name")), searchText))
                 ArraySearch.append(v);
         }
         if (!ArraySearch.isEmpty()) {

@@ -26,9 +26,6 @@ public:
     void textDidChange(ui::SearchBar*, const QString& searchText) override;
     void searchBarSearchButtonClicked(ui::SearchBar*) override;
 
-    // Case- and accent-blind "contains", as the department search matches.
-    static bool containsIgnoringCaseAndDiacritics(const QString& text, const QString& part);
-
     QPointer<ui::TableView> TableView;  // the reply handler may outlive the view
     QVariantList ArrayList;
     ui::SearchBar* SearchBar = nullptr;

@@ -90,7 +90,7 @@ void FacultyDoctorDoctorList::textDidChange(ui::SearchBar*, const QString& searc
         isSearch = true;
         QVariantList found;
         for (const QVariant& v : ListArray)
-            if (reports::containsFolded(StringForKey(v.toMap(), QStringLiteral("name")), searchText))
+            if (ContainsIgnoringCaseAndDiacritics(StringForKey(v.toMap(), QStringLiteral("name")), searchText))
                 found.append(v);
         if (!found.isEmpty()) {
             if (NoDataLabel)

@@ -119,20 +119,6 @@ ui::TableViewCell* doctorCell(const QVariantMap& doctor, const QString& reuseIde
     return cell;
 }
 
-namespace {
-QString folded(const QString& s)
-{
-    const QString decomposed = s.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing)
-            out.append(c);
-    return out.toCaseFolded();
-}
-}  // namespace
-
-bool containsFolded(const QString& text, const QString& part) { return folded(text).contains(folded(part)); }
 
 double fieldBox(ui::View* parent, double x, double y, const FieldList& fields)
 {

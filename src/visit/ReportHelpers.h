@@ -48,9 +48,6 @@ ui::TableViewCell* doctorCell(const QVariantMap& doctor, const QString& reuseIde
 // Whether a server value is there at all: neither missing nor null.
 bool isPresent(const QVariantMap& dict, const QString& key);
 
-// Whether the text contains the part, ignoring case and accents (é matches e, A matches a).
-bool containsFolded(const QString& text, const QString& part);
-
 // A label and its value, as the report detail screens list their header fields.
 using FieldList = QList<QPair<QString, QString>>;
 
