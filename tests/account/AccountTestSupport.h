@@ -98,13 +98,7 @@ inline LoopbackApi::Reply refused(int code, const QString& message)
     return LoopbackApi::Reply::json({{QStringLiteral("R"), code}, {QStringLiteral("I"), message}});
 }
 
-inline QStringList alertMessages()
-{
-    QStringList out;
-    for (const auto& a : ui::Recorder::instance().alerts)
-        out << a.message;
-    return out;
-}
+using testsupport::alertMessages;
 
 inline QStringList noticeTexts()
 {

@@ -89,11 +89,7 @@ TEST_F(ResetPWD, ChecksInTheirOrder)
         tap(s->SubmitButton);
         EXPECT_FALSE(s->fieldWithTag(112)->isFirstResponder());  // editing ends first
         if (c.message) {
-            ASSERT_EQ(ui::Recorder::instance().alerts.size(), 1u);
-            EXPECT_EQ(ui::Recorder::instance().alerts.back().title, QStringLiteral("提示"));
-            EXPECT_EQ(ui::Recorder::instance().alerts.back().message, QString::fromUtf8(c.message));
-            EXPECT_EQ(ui::Recorder::instance().alerts.back().buttons, QStringList{QStringLiteral("确定")});
-            tapAlertButton(0);
+            expectCheckAlert(QString::fromUtf8(c.message));
             wait(30);
             EXPECT_EQ(api.count(), 0);
         } else {

@@ -191,10 +191,7 @@ TEST_F(Home, ModulesOpenTheirScreenByNameOrNothingAndTag9IsInTheWorks)
     }
     ui::Recorder::instance().alerts.clear();
     tap(module(s, 9));
-    ASSERT_EQ(ui::Recorder::instance().alerts.size(), 1u);
-    EXPECT_EQ(ui::Recorder::instance().alerts.back().title, QStringLiteral("提示"));
-    EXPECT_EQ(ui::Recorder::instance().alerts.back().message, QStringLiteral("正在开发中..."));
-    EXPECT_EQ(ui::Recorder::instance().alerts.back().buttons, QStringList{QStringLiteral("确定")});
+    expectCheckAlert(QStringLiteral("正在开发中..."));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_FALSE(nav->presentedViewController());
 }

@@ -186,11 +186,7 @@ TEST_F(FeedbackTest, ChecksInOrderThenSendsAndClosesOnAcknowledgement)
         form->Testview->setText(c.opinion);
         form->Contact->setText(c.contact);
         submit();
-        ASSERT_EQ(ui::Recorder::instance().alerts.size(), 1u);
-        EXPECT_EQ(ui::Recorder::instance().alerts.back().title, QStringLiteral("提示"));
-        EXPECT_EQ(ui::Recorder::instance().alerts.back().message, c.message);
-        EXPECT_EQ(ui::Recorder::instance().alerts.back().buttons, QStringList{QStringLiteral("确定")});
-        tapAlertButton(0);
+        expectCheckAlert(c.message);
     }
     wait(30);
     EXPECT_EQ(api.count(), 0);

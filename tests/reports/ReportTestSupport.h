@@ -72,13 +72,7 @@ inline std::vector<ui::Label*> labelsWithText(QWidget* root, const QString& text
     return out;
 }
 
-inline QStringList alertMessages()
-{
-    QStringList out;
-    for (const auto& a : ui::Recorder::instance().alerts)
-        out << a.message;
-    return out;
-}
+using testsupport::alertMessages;
 
 inline QStringList bannerMessages()
 {

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <gtest/gtest.h>
+
+#include "ui/Recorder.h"
 
 namespace testsupport {
 
@@ -114,6 +117,24 @@ void type(ui::TextField* field, const QString& text)
     if (field)
         field->typeText(text);
     QCoreApplication::processEvents();
+}
+
+QStringList alertMessages()
+{
+    QStringList out;
+    for (const auto& a : ui::Recorder::instance().alerts)
+        out << a.message;
+    return out;
+}
+
+void expectCheckAlert(const QString& message)
+{
+    const auto& alerts = ui::Recorder::instance().alerts;
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.back().title, QStringLiteral("提示"));
+    EXPECT_EQ(alerts.back().message, message);
+    EXPECT_EQ(alerts.back().buttons, QStringList{QStringLiteral("确定")});
+    tapAlertButton(0);
 }
 
 ui::AlertView* topAlert() { return ui::AlertView::topAlert(); }

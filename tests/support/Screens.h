@@ -54,6 +54,12 @@ QStringList shownTexts(QWidget* root);  // every visible label's text
 void tap(ui::Control* control);
 void type(ui::TextField* field, const QString& text);
 
+// The messages of every alert shown so far, in order.
+QStringList alertMessages();
+// Expects exactly one alert shown: an input check, titled "提示" with the single button "确定"
+// and the message; then answers it.
+void expectCheckAlert(const QString& message);
+
 // The alert on top; taps its button.
 ui::AlertView* topAlert();
 void tapAlertButton(int index);
