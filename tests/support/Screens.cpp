@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSaveFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -151,7 +152,10 @@ QString grab(QWidget* w, const QString& name)
     QDir().mkpath(QStringLiteral(LANYI_SCREENSHOT_DIR));
     const QString path = QStringLiteral(LANYI_SCREENSHOT_DIR "/%1.png").arg(name);
     QCoreApplication::processEvents();
-    w->grab().save(path);
+    // Whole or not at all: a reader never sees a half-written picture.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && w->grab().save(&file, "PNG"))
+        file.commit();
     return path;
 }
 
