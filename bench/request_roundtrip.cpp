@@ -2,7 +2,7 @@
 // on the main thread) against the same form POST made with plain Qt HTTP, both to a loopback
 // server on this machine. The ratio of the two is the cost of the request class.
 #include "OKVNetRequest/OKVNetRequest.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "support/LoopbackApi.h"
 
 #include "ui/ViewController.h"

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QWidget>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -55,6 +56,14 @@ public:
     // Where subviews go; a scroll view answers its content view.
     virtual QWidget* contentHost() { return this; }
     void addSubview(QWidget* v);
+    // Makes a child view and adds it in one step: view()->add<ui::Label>(ui::Rect(…)).
+    template <typename T, typename... Args>
+    T* add(Args&&... args)
+    {
+        auto* child = new T(std::forward<Args>(args)...);
+        addSubview(child);
+        return child;
+    }
     void insertSubviewBelow(QWidget* v, QWidget* sibling);
     void bringSubviewToFront(QWidget* v);
     void sendSubviewToBack(QWidget* v);

@@ -2,8 +2,8 @@
 
 #include "Tools/Categories.h"
 #include "Tools/GeneralClass.h"
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 
 #include "net/HttpClient.h"
 #include "net/Reachability.h"
@@ -216,6 +216,15 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
     if (!ended)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+
+void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const okv::Options& options, NetBlock netBlock,
+                                   NetError netError)
+{
+    setOKVPostDict(dict, QString(), options.notice, options.network, options.process, okv::NoEncrypt, okv::NoCache,
+                   std::move(netBlock), std::move(netError));
+}
+
+std::shared_ptr<OKVNetRequest> OKVNetRequest::request() { return requestWithURL(QUrl(Settings::apiUrl())); }
 
 void OKVNetRequest::setOKVPostNotice(int SetNotice, int SetNetWork, int SetProcess, int SetEncrypt, int SetCache,
                                      NetBlock netBlock, NetError netError, const QVariantList& NetItems)

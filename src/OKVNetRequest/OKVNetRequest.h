@@ -15,6 +15,25 @@ namespace ui {
 class Spinner;
 }
 
+// Named values of the request options, so a call site says what it asks for.
+namespace okv {
+enum Notice : int { NoticeBanner = 0, NoticeOverlay = 1, NoticeNone = 2 };
+enum NetWork : int { Synchronous = 0, Asynchronous = 2 };
+enum Process : int { SpinnerDefault = 6, NoSpinner = 11 };
+constexpr int NoEncrypt = 1;
+constexpr int NoCache = 1;
+
+struct Options {
+    int notice = NoticeOverlay;
+    int network = Asynchronous;
+    int process = SpinnerDefault;
+};
+// How nearly every screen calls: overlay notices, asynchronous, the default spinner.
+inline constexpr Options Screen{};
+// The same without a spinner, for calls the user did not start.
+inline constexpr Options Quiet{NoticeOverlay, Asynchronous, NoSpinner};
+}  // namespace okv
+
 // The one way screens talk to the hospital's api server. A screen builds the call's parameters
 // ("TX" and its own keys), hands them over with a success and a failure handler, and keeps no
 // reference: the request keeps itself (and the handlers, and whatever they hold) alive until
@@ -27,6 +46,8 @@ public:
 
     static std::shared_ptr<OKVNetRequest> requestWithURL(const QUrl& url);
     // Key, value, key, value …: an odd last item is dropped, a repeated key keeps its last value.
+    // The api endpoint of the settings.
+    static std::shared_ptr<OKVNetRequest> request();
     static std::shared_ptr<OKVNetRequest> initWithURL(const QUrl& url, const QVariantList& KeysAndObjects);
 
     // SetNotice: 0 banner, 1 overlay, other none. SetNetWork: 0/1 synchronous, 2/3 asynchronous,
@@ -34,6 +55,8 @@ public:
     // SetCache have no effect.
     void setOKVPostDict(const QVariantMap& dict, const QString& ShowLabel, int SetNotice, int SetNetWork, int SetProcess,
                         int SetEncrypt, int SetCache, NetBlock netBlock, NetError netError);
+    // The same call with named options; a failure needs no handler when the notice says it all.
+    void setOKVPostDict(const QVariantMap& dict, const okv::Options& options, NetBlock netBlock, NetError netError = {});
     void setOKVPostNotice(int SetNotice, int SetNetWork, int SetProcess, int SetEncrypt, int SetCache, NetBlock netBlock,
                           NetError netError, const QVariantList& NetItems = {});
 

@@ -1,6 +1,6 @@
 #include "Credentials.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "store/UserDefaults.h"
 

@@ -2,7 +2,7 @@
 
 #include "Tools/Categories.h"
 #include "Tools/Credentials.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"

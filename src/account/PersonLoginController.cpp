@@ -6,10 +6,11 @@
 #include "Tools/Categories.h"
 #include "Tools/Credentials.h"
 #include "Tools/VaroKeyboardView.h"
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 
 #include "store/UserDefaults.h"
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
 
@@ -34,13 +35,7 @@ void alert(const QString& message)
 void PersonLoginController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    std::weak_ptr<PersonLoginController> weak = sharedAs<PersonLoginController>();
-    auto on = [weak](void (PersonLoginController::*method)(ui::Control*)) {
-        return [weak, method](ui::Control* c) {
-            if (auto s = weak.lock())
-                ((*s).*method)(c);
-        };
-    };
+    auto on = [this](auto method) { return ui::bind(this, method); };
 
     setTitle(QStringLiteral("用户登录"));
     if (auto* nav = navigationController())

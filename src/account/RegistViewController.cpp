@@ -3,7 +3,7 @@
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Credentials.h"
 #include "Tools/VaroKeyboardView.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "store/UserDefaults.h"
 #include "ui/Animation.h"

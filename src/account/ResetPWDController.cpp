@@ -3,8 +3,8 @@
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Credentials.h"
 #include "Tools/VaroKeyboardView.h"
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 
 #include "store/UserDefaults.h"
 #include "ui/Animation.h"

@@ -4,7 +4,7 @@
 #include "UpdateAlert.h"
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/Application.h"
 #include "ui/Button.h"

@@ -1,7 +1,7 @@
 #include "AppDelegate.h"
 
-#include "Globals.h"
-#include "Settings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 #include "Tools/GeneralClass.h"
 
 #include "ui/Button.h"

@@ -1,6 +1,6 @@
 #include "CircularUIMethodsController.h"
 
-#include "Settings.h"
+#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"

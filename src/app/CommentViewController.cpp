@@ -2,7 +2,7 @@
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/QevTextField.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/Animation.h"
 #include "ui/Button.h"

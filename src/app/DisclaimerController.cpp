@@ -1,6 +1,6 @@
 #include "DisclaimerController.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/Animation.h"
 #include "ui/ClassRegistry.h"

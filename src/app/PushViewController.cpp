@@ -1,6 +1,6 @@
 #include "PushViewController.h"
 
-#include "Settings.h"
+#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/Dispatch.h"

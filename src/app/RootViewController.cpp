@@ -1,6 +1,6 @@
 #include "RootViewController.h"
 
-#include "Settings.h"
+#include "core/Settings.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
 

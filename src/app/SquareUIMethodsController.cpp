@@ -1,7 +1,7 @@
 #include "SquareUIMethodsController.h"
 
-#include "Globals.h"
-#include "Settings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 #include "UpdateAlert.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"

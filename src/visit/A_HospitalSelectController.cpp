@@ -3,7 +3,7 @@
 #include "BookingHelpers.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"

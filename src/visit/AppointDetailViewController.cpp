@@ -4,8 +4,8 @@
 #include "BookingHelpers.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 
 #include "ui/Animation.h"
 #include "ui/Button.h"

@@ -4,7 +4,7 @@
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/GeneralClass.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/Window.h"

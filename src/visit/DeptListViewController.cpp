@@ -3,9 +3,9 @@
 #include "BookingHelpers.h"
 #include "DoctorListViewController.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "Tools/ListShape.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -31,19 +31,11 @@ void DeptListViewController::viewDidLoad()
     TableView->setDelegate(this);
     view()->addSubview(TableView);
 
-    auto self = sharedAs<DeptListViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("page_no"), QStringLiteral("1")},
-                        {QStringLiteral("page_size"), QStringLiteral("100")},
-                        {QStringLiteral("TX"), QStringLiteral("G002001")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->ArrayList = booking::listForKey(reply, QStringLiteral("list"));
-                if (self->TableView)
-                    self->TableView->reloadData();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    lists::request(this,
+                   {{QStringLiteral("page_no"), QStringLiteral("1")},
+                    {QStringLiteral("page_size"), QStringLiteral("100")},
+                    {QStringLiteral("TX"), QStringLiteral("G002001")}},
+                   &DeptListViewController::ArrayList, &DeptListViewController::TableView);
 }
 
 int DeptListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(shownList().size()); }

@@ -4,7 +4,7 @@
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"

@@ -5,7 +5,7 @@
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/NavigationController.h"
 

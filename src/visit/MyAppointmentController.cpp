@@ -4,7 +4,7 @@
 #include "BookingHelpers.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"

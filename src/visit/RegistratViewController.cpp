@@ -4,8 +4,8 @@
 #include "AppointmentCheckViewController.h"
 #include "DeptListViewController.h"
 
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"

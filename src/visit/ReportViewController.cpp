@@ -7,7 +7,7 @@
 #include "Tools/Categories.h"
 #include "Tools/GeneralClass.h"
 #include "Tools/VaroKeyboardView.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/AlertView.h"
 #include "ui/Animation.h"

@@ -1,6 +1,6 @@
 #include "OKVNetRequest/OKVNetRequest.h"
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
 #include "support/LoopbackApi.h"
 #include "support/Screens.h"
 

@@ -1,6 +1,6 @@
 #include "Tools/PostPicture/PostPic.h"
 #include "Tools/PostPicture/SynchronousPostPic.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "support/LoopbackApi.h"
 #include "support/Screens.h"
 

@@ -7,7 +7,7 @@
 #include "support/LoopbackApi.h"
 #include "support/Screens.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "Tools/GeneralClass.h"
 
 #include "store/UserDefaults.h"

@@ -4,7 +4,7 @@
 
 #include "account/PersonLoginController.h"
 #include "account/RegistViewController.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include "Tools/Credentials.h"
 #include "ui/ClassRegistry.h"

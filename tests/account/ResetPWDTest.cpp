@@ -3,7 +3,7 @@
 
 #include "account/PersonLoginController.h"
 #include "account/ResetPWDController.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include "Tools/Credentials.h"
 #include "ui/ClassRegistry.h"

@@ -7,7 +7,7 @@
 #include "account/PersonLoginController.h"
 #include "account/RegistViewController.h"
 #include "account/ResetPWDController.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/SquareUIMethodsController.h"
 
 #include "support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #include "support/Screens.h"
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include "map/MapManager.h"
 #include "ui/Dispatch.h"

@@ -7,7 +7,7 @@
 #include "support/Screens.h"
 
 #include "Tools/GeneralClass.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"

@@ -5,7 +5,7 @@
 #include "visit/DeptListViewController.h"
 #include "visit/RegistratViewController.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "ui/Button.h"
 #include "ui/ScrollView.h"

@@ -3,7 +3,7 @@
 #include "account/AccountTestSupport.h"
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/SquareUIMethodsController.h"
 
 #include "Tools/Credentials.h"

@@ -1,7 +1,7 @@
 // The About page with its manual version check, and the feedback form.
 #include "app/AboutUsViewController.h"
 #include "app/CommentViewController.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "Tools/QevTextField.h"
 #include "support/LoopbackApi.h"
 #include "support/Screens.h"

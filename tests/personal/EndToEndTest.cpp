@@ -8,7 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommentViewController.h"
 #include "app/DisclaimerController.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/SquareUIMethodsController.h"
 #include "Tools/QevTextField.h"
 #include "support/Screens.h"

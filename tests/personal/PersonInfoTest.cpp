@@ -1,7 +1,7 @@
 // The personal centre: what each row opens signed in and signed out, the login button, logout.
 #include "account/PersonInfoController.h"
 #include "Tools/Credentials.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "support/LoopbackApi.h"
 #include "support/Screens.h"
 

@@ -1,7 +1,7 @@
 // The personal data form: prefill, the sex options, the checks in order, "U001006" and the
 // write-back into the session.
 #include "account/SetPersonalInfoController.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "support/LoopbackApi.h"
 #include "support/Screens.h"
 

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "support/Screens.h"
 
 #include "analytics/Analytics.h"

@@ -2,7 +2,7 @@
 
 #include "UploadForm.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
