@@ -37,7 +37,7 @@ struct ListReply {
 // that builds its table in `then`.
 template <typename Screen, typename RowsOwner, typename Table, typename TableOwner>
 void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::*rows, Table TableOwner::*table,
-             std::function<void(Screen&, const ListReply&)> then = {}, Fill fill = Fill::Replace,
+             std::function<void(std::type_identity_t<Screen>&, const ListReply&)> then = {}, Fill fill = Fill::Replace,
              const okv::Options& options = okv::Screen)
 {
     static_assert(std::is_base_of_v<ui::ViewController, Screen>, "lists::request fills screens");
@@ -62,7 +62,7 @@ void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::
 // The same for a screen that builds or fills its table in `then`.
 template <typename Screen, typename RowsOwner>
 void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::*rows, std::nullptr_t,
-             std::function<void(Screen&, const ListReply&)> then = {}, Fill fill = Fill::Replace,
+             std::function<void(std::type_identity_t<Screen>&, const ListReply&)> then = {}, Fill fill = Fill::Replace,
              const okv::Options& options = okv::Screen)
 {
     request(screen, params, rows, static_cast<ui::TableView* Screen::*>(nullptr), std::move(then), fill, options);
