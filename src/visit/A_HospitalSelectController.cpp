@@ -1,6 +1,7 @@
 #include "A_HospitalSelectController.h"
 
 #include "BookingHelpers.h"
+#include "ReportHelpers.h"
 
 #include "Tools/ListShape.h"
 
@@ -16,10 +17,7 @@ void A_HospitalSelectController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    auto* back = new ui::Button(ui::Rect(0, 0, 30, 30));
-    back->setImage(ui::Image::named(QStringLiteral("back_home.png")), ui::ControlState::Normal);
-    back->setImage(ui::Image::named(QStringLiteral("back_home_touch.png")), ui::ControlState::Highlighted);
-    back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, [](A_HospitalSelectController& s) {
+    auto* back = reports::backHomeButton(30, ui::bind(this, [](A_HospitalSelectController& s) {
         if (auto* nav = s.navigationController())
             nav->popViewControllerAnimated(false);
     }));

@@ -6,15 +6,7 @@
 
 namespace {
 
-ui::Label* label(ui::View* parent, const ui::Rect& frame, const QString& text, const QFont& font,
-                 const QColor& color = Qt::black)
-{
-    auto* l = parent->add<ui::Label>(frame);
-    l->setText(text);
-    l->setFont(font);
-    l->setTextColor(color);
-    return l;
-}
+using reports::label;
 
 ui::View* whiteBox(const ui::Rect& frame)
 {

@@ -3,6 +3,7 @@
 #include "BookingHelpers.h"
 #include "AppointmentCheckViewController.h"
 #include "DeptListViewController.h"
+#include "ReportHelpers.h"
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -59,10 +60,7 @@ void RegistratViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    auto* back = new ui::Button(ui::Rect(0, 0, 30, 30));
-    back->setImage(ui::Image::named(QStringLiteral("back_home.png")), ui::ControlState::Normal);
-    back->setImage(ui::Image::named(QStringLiteral("back_home_touch.png")), ui::ControlState::Highlighted);
-    back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &RegistratViewController::BackAct));
+    auto* back = reports::backHomeButton(30, ui::bind(this, &RegistratViewController::BackAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
     ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));

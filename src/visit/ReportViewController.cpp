@@ -73,10 +73,9 @@ void ReportViewController::viewDidLoad()
         label->setTextColor(reports::grey(136));
         label->setFont(ui::systemFont(17));
         label->setTextAlignment(Qt::AlignHCenter);
-        fields[i] = new ui::TextField(ui::Rect(100, y + 5, 195, 40));
+        fields[i] = box->add<ui::TextField>(ui::Rect(100, y + 5, 195, 40));
         fields[i]->setFont(ui::systemFont(18));
         fields[i]->setDelegate(this);
-        box->addSubview(fields[i]);
         if (i > 0)
             reports::line(ui::Rect(0, y, 300, 0.5), reports::grey(200), box);
     }
