@@ -51,7 +51,8 @@ struct ListReply {
 // `table` is the screen's table member (a plain or a guarded pointer), or nullptr for a screen
 // that builds its table in `then`.
 // `failed` hears the reply's "R" (1 when no reply came) after the notice has shown, for a screen
-// that does more than the notice says.
+// that does more than the notice says. (Neither takes part in deducing Screen, so a plain lambda
+// passes.)
 template <typename Screen>
 using Then = std::type_identity_t<std::function<void(Screen&, const ListReply&)>>;
 template <typename Screen>
