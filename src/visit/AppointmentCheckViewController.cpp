@@ -2,9 +2,8 @@
 
 #include "BookingHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/ListShape.h"
 #include "Tools/GeneralClass.h"
-#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/Window.h"
@@ -15,27 +14,14 @@ void AppointmentCheckViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    TableView = new ui::TableView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
+    TableView = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
 
-    auto self = sharedAs<AppointmentCheckViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("TX"), QStringLiteral("G002012")}}, QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->resultArray = booking::listForKey(reply, QStringLiteral("list"));
-                if (self->resultArray.isEmpty()) {
-                    GeneralClass::ShowNotice(QStringLiteral("系统提示"), QStringLiteral("暂无叫号"), 2, 0);
-                    return;
-                }
-                if (self->TableView)
-                    self->TableView->reloadData();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    const auto noQueue = [](AppointmentCheckViewController&, const lists::ListReply& page) {
+        if (page.list.isEmpty())
+            GeneralClass::ShowNotice(QStringLiteral("系统提示"), QStringLiteral("暂无叫号"), 2, 0);
+    };
+    lists::request(this, {{QStringLiteral("TX"), QStringLiteral("G002012")}}, &AppointmentCheckViewController::resultArray,
+                   &AppointmentCheckViewController::TableView, noQueue);
 }
 
 int AppointmentCheckViewController::numberOfRowsInSection(ui::TableView*, int) { return int(resultArray.size()); }

@@ -17,13 +17,6 @@ namespace booking {
 
 inline QColor themeBlue() { return QColor(0, 63, 152); }
 
-// A server list under the key; anything else (missing, null, a text) is an empty list.
-inline QVariantList listForKey(const QVariantMap& dict, const QString& key)
-{
-    const QVariant v = ObjectForKey(dict, key);
-    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList();
-}
-
 // The entry at the index as a dictionary; an entry that is no dictionary reads as empty.
 inline QVariantMap entryAt(const QVariantList& list, qsizetype index)
 {

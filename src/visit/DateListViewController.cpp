@@ -4,9 +4,8 @@
 #include "BookingHelpers.h"
 #include "ToskAlertView.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/ListShape.h"
 #include "Tools/GeneralClass.h"
-#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -31,33 +30,23 @@ void DateListViewController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     resultArray.clear();
 
-    TableView = new ui::TableView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
+    TableView = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
 
-    auto self = sharedAs<DateListViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("doct_id"), ObjectForKey(DoctorDict_, QStringLiteral("doct_id"))},
-                        {QStringLiteral("TX"), QStringLiteral("G002005")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->AllDict = reply;
-                for (const QVariant& entry : booking::listForKey(reply, QStringLiteral("list"))) {
-                    if (hasNumberSources(ObjectForKey(entry, QStringLiteral("nos"))))
-                        self->resultArray.append(entry);
-                }
-                if (!self->resultArray.isEmpty()) {
-                    if (self->TableView)
-                        self->TableView->reloadData();
-                }
-                else
-                    GeneralClass::ShowNotice(QStringLiteral("系统提示"), QStringLiteral("无号源"), 2, 0);
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    // Only the dates with number sources are kept; the table is filled once they are picked out.
+    const auto keepOpenDates = [](DateListViewController& s, const lists::ListReply& page) {
+        s.AllDict = page.reply;
+        s.resultArray.removeIf([](const QVariant& entry) {
+            return !hasNumberSources(ObjectForKey(entry, QStringLiteral("nos")));
+        });
+        if (s.resultArray.isEmpty())
+            GeneralClass::ShowNotice(QStringLiteral("系统提示"), QStringLiteral("无号源"), 2, 0);
+        else if (s.TableView)
+            s.TableView->reloadData();
+    };
+    lists::request(this,
+                   {{QStringLiteral("doct_id"), ObjectForKey(DoctorDict_, QStringLiteral("doct_id"))},
+                    {QStringLiteral("TX"), QStringLiteral("G002005")}},
+                   &DateListViewController::resultArray, nullptr, keepOpenDates);
 }
 
 void DateListViewController::showDoctorDetail()

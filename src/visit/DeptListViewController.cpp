@@ -5,7 +5,6 @@
 
 #include "Tools/ListShape.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -17,19 +16,13 @@ void DeptListViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    SearchBar = new ui::SearchBar(ui::Rect(0, 0, 320, 44));
+    SearchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, 320, 44));
     SearchBar->setBarTintColor(booking::themeBlue());
     SearchBar->setTintColor(QColor(239, 239, 239));
     SearchBar->setPlaceholder(QStringLiteral("请输入科室名称"));
     SearchBar->setDelegate(this);
-    view()->addSubview(SearchBar);
 
-    TableView = new ui::TableView(ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
+    TableView = lists::table(this, ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109));
 
     lists::request(this,
                    {{QStringLiteral("page_no"), QStringLiteral("1")},

@@ -3,9 +3,8 @@
 #include "BookingHelpers.h"
 #include "DateListViewController.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/ListShape.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -22,34 +21,20 @@ void DoctorListViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    SearchBar = new ui::SearchBar(ui::Rect(0, 0, 320, 44));
+    SearchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, 320, 44));
     SearchBar->setBarTintColor(booking::themeBlue());
     SearchBar->setTintColor(QColor(239, 239, 239));
     SearchBar->setPlaceholder(QStringLiteral("请输入医生名字"));
     SearchBar->setDelegate(this);
-    view()->addSubview(SearchBar);
 
-    TableView = new ui::TableView(ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
+    TableView = lists::table(this, ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109));
 
-    auto self = sharedAs<DoctorListViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("page_no"), QStringLiteral("1")},
-                        {QStringLiteral("page_size"), QStringLiteral("100")},
-                        {QStringLiteral("dept_id"), ObjectForKey(DeptDict_, QStringLiteral("dept_id"))},
-                        {QStringLiteral("TX"), QStringLiteral("G002002")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->ArrayList = booking::listForKey(reply, QStringLiteral("list"));
-                if (self->TableView)
-                    self->TableView->reloadData();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    lists::request(this,
+                   {{QStringLiteral("page_no"), QStringLiteral("1")},
+                    {QStringLiteral("page_size"), QStringLiteral("100")},
+                    {QStringLiteral("dept_id"), ObjectForKey(DeptDict_, QStringLiteral("dept_id"))},
+                    {QStringLiteral("TX"), QStringLiteral("G002002")}},
+                   &DoctorListViewController::ArrayList, &DoctorListViewController::TableView);
 }
 
 int DoctorListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(shownList().size()); }

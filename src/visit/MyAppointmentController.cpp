@@ -3,8 +3,7 @@
 #include "AppointSuccessViewController.h"
 #include "BookingHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
-#include "core/Settings.h"
+#include "Tools/ListShape.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -27,34 +26,24 @@ void MyAppointmentController::viewWillAppear(bool animated)
 
 void MyAppointmentController::Post()
 {
-    auto self = sharedAs<MyAppointmentController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("page_no"), QStringLiteral("1")},
-                        {QStringLiteral("page_size"), QStringLiteral("10")},
-                        {QStringLiteral("TX"), QStringLiteral("G002009")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->ListArray = booking::listForKey(reply, QStringLiteral("list"));
-                if (!self->isViewLoaded())
-                    return;
-                if (!self->TableList) {
-                    auto* table = new ui::TableView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64), ui::TableStyle::Plain);
-                    table->setSeparatorStyle(ui::SeparatorStyle::None);
-                    table->setBackgroundColor(Qt::transparent);
-                    table->setDataSource(self.get());
-                    table->setDelegate(self.get());
-                    self->view()->addSubview(table);
-                    self->TableList = table;
-                }
-                self->TableList->reloadData();
-            },
-            [self](int code, const std::optional<QVariantMap>&) {
-                if (code == kNoAppointments && self->TableList) {
-                    self->ListArray.clear();
-                    self->TableList->reloadData();
-                }
-            });
+    const auto show = [](MyAppointmentController& s, const lists::ListReply&) {
+        if (!s.isViewLoaded())
+            return;
+        if (!s.TableList)
+            s.TableList = lists::table(&s, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+        s.TableList->reloadData();
+    };
+    const auto failed = [](MyAppointmentController& s, int code) {
+        if (code == kNoAppointments && s.TableList) {
+            s.ListArray.clear();
+            s.TableList->reloadData();
+        }
+    };
+    lists::request(this,
+                   {{QStringLiteral("page_no"), QStringLiteral("1")},
+                    {QStringLiteral("page_size"), QStringLiteral("10")},
+                    {QStringLiteral("TX"), QStringLiteral("G002009")}},
+                   &MyAppointmentController::ListArray, nullptr, show, lists::Fill::Replace, okv::Screen, failed);
 }
 
 int MyAppointmentController::numberOfRowsInSection(ui::TableView*, int) { return int(ListArray.size()); }

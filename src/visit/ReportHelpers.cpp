@@ -150,4 +150,13 @@ double fieldBox(ui::View* parent, double x, double y, const FieldList& fields)
     return top;
 }
 
+ui::Label* label(ui::View* parent, const ui::Rect& frame, const QString& text, const QFont& font, const QColor& color)
+{
+    auto* l = parent->add<ui::Label>(frame);
+    l->setText(text);
+    l->setFont(font);
+    l->setTextColor(color);
+    return l;
+}
+
 }  // namespace reports

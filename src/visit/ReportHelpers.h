@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TextView.h"
 
@@ -54,5 +55,9 @@ using FieldList = QList<QPair<QString, QString>>;
 // The white bordered box of a report's header fields at x, y in the parent, 50 points a row;
 // a field whose value is empty gets no row. Answers the box's height.
 double fieldBox(ui::View* parent, double x, double y, const FieldList& fields);
+
+// A one-line label with its text, font and colour, added to the parent.
+ui::Label* label(ui::View* parent, const ui::Rect& frame, const QString& text, const QFont& font,
+                 const QColor& color = Qt::black);
 
 }  // namespace reports

@@ -5,8 +5,8 @@
 #include "ReportHelpers.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/ListShape.h"
 #include "Tools/Categories.h"
-#include "core/Settings.h"
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -31,33 +31,24 @@ SheetKeys keysFor(bool lab)
 void ReportListViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    TableView = new ui::TableView(ui::Rect(0, 0, 320, reports::contentHeight()), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
+    TableView = lists::table(this, ui::Rect(0, 0, 320, reports::contentHeight()));
     TableView->setScrollEnabled(true);
 
     auto* header = new ui::View(ui::Rect(0, 0, 320, 90));
     header->setBackgroundColor(Qt::white);
-    auto* icon = new ui::ImageView(ui::Rect(10, 30, 25, 25));
+    auto* icon = header->add<ui::ImageView>(ui::Rect(10, 30, 25, 25));
     icon->setImage(ui::Image::named(QStringLiteral("report_header.png")));
-    header->addSubview(icon);
     const QVariantMap first = ObjectAtIndex(reportArray_, 0).toMap();
-    auto* name = new ui::Label(ui::Rect(42, 25, 130, 35));
+    auto* name = header->add<ui::Label>(ui::Rect(42, 25, 130, 35));
     name->setText(StringForKey(first, QStringLiteral("patient_name")));
     name->setFont(ui::boldSystemFont(16));
-    header->addSubview(name);
-    auto* number = new ui::Label(ui::Rect(170, 25, 140, 35));
+    auto* number = header->add<ui::Label>(ui::Rect(170, 25, 140, 35));
     number->setText(cardNum_);
     number->setFont(ui::systemFont(16));
     number->setTextColor(reports::themeBlue());
     number->setTextAlignment(Qt::AlignRight);
-    header->addSubview(number);
     reports::line(ui::Rect(0, 85, 320, 5), reports::grey(239), header);
     TableView->setTableHeaderView(header);
-
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
     TableView->reloadData();
 }
 
@@ -109,26 +100,23 @@ void ReportListViewController::didSelectRowAtIndexPath(ui::TableView* tableView,
         {QStringLiteral("barcode"), number},
     };
     auto self = sharedAs<ReportListViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, keys.code, 1, 2, 6, 1, 1,
-            [self, lab, patientName, number](const QVariantMap& reply) {
-                std::shared_ptr<ui::ViewController> next;
-                if (lab) {
-                    auto detail = std::make_shared<ExamineDetailViewController>();
-                    detail->setUserName(patientName.toString());
-                    detail->setCardNum(number.toString());
-                    detail->setResuleDict(reply);
-                    next = detail;
-                } else {
-                    auto detail = std::make_shared<CheckDetailViewController>();
-                    detail->setUserName(patientName.toString());
-                    detail->setCardNum(number.toString());
-                    detail->setResuleDict(reply);
-                    next = detail;
-                }
-                if (auto* nav = self->navigationController())
-                    nav->pushViewController(next, true);
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    const auto open = [self, lab, patientName, number](const QVariantMap& reply) {
+        std::shared_ptr<ui::ViewController> next;
+        if (lab) {
+            auto detail = std::make_shared<ExamineDetailViewController>();
+            detail->setUserName(patientName.toString());
+            detail->setCardNum(number.toString());
+            detail->setResuleDict(reply);
+            next = detail;
+        } else {
+            auto detail = std::make_shared<CheckDetailViewController>();
+            detail->setUserName(patientName.toString());
+            detail->setCardNum(number.toString());
+            detail->setResuleDict(reply);
+            next = detail;
+        }
+        if (auto* nav = self->navigationController())
+            nav->pushViewController(next, true);
+    };
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, open);
 }
