@@ -166,6 +166,7 @@ void MapView::addAnnotation(const AnnotationPtr& a)
         v->setParent(this);
     place(v);
     v->show();
+    v->raise();  // the newest on top, as added
     if (callout_)
         callout_->raise();
     if (wasSelected)
