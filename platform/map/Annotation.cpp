@@ -2,6 +2,7 @@
 
 #include "MapView.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -111,20 +112,33 @@ void PinAnnotationView::draw(QPainter& p)
         AnnotationView::draw(p);
         return;
     }
-    const QColor head = color_ == PinColor::Purple ? QColor(142, 68, 173)
-                        : color_ == PinColor::Green ? QColor(58, 166, 85)
-                                                    : QColor(224, 64, 58);
-    const double w = width(), h = height();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(w / 2, h * 0.45), QPointF(w / 2, h - 1));
-    const double r = w * 0.36;
-    p.setPen(QPen(head.darker(140), 1));
-    QRadialGradient g(QPointF(w / 2 - r / 3, r + 1 - r / 3), r * 1.4);
-    g.setColorAt(0, head.lighter(160));
-    g.setColorAt(1, head);
-    p.setBrush(g);
-    p.drawEllipse(QPointF(w / 2, r + 2), r, r);
+    // Drawn once per colour and size; a map pans with many pins.
+    static QHash<QString, QImage> drawn;
+    const QString key = QStringLiteral("%1/%2x%3").arg(int(color_)).arg(width()).arg(height());
+    auto it = drawn.find(key);
+    if (it == drawn.end()) {
+        const QColor head = color_ == PinColor::Purple ? QColor(142, 68, 173)
+                            : color_ == PinColor::Green ? QColor(58, 166, 85)
+                                                        : QColor(224, 64, 58);
+        const double w = width(), h = height();
+        QImage img(int(w * 2), int(h * 2), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::transparent);
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.setPen(QPen(QColor(60, 60, 60), 1.6, Qt::SolidLine, Qt::RoundCap));
+        ip.drawLine(QPointF(w / 2, h * 0.45), QPointF(w / 2, h - 1));
+        const double r = w * 0.36;
+        ip.setPen(QPen(head.darker(140), 1));
+        QRadialGradient g(QPointF(w / 2 - r / 3, r + 1 - r / 3), r * 1.4);
+        g.setColorAt(0, head.lighter(160));
+        g.setColorAt(1, head);
+        ip.setBrush(g);
+        ip.drawEllipse(QPointF(w / 2, r + 2), r, r);
+        ip.end();
+        it = drawn.insert(key, img);
+    }
+    p.drawImage(QRectF(0, 0, width(), height()), *it);
 }
 
 }  // namespace map

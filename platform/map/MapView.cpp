@@ -481,7 +481,7 @@ void MapView::draw(QPainter& p)
     for (const auto& o : overlays_)
         if (auto it = overlayViews_.find(o.get()); it != overlayViews_.end()) {
             p.save();
-            it->second->draw(p, origin, s);
+            it->second->draw(p, origin, s, QRectF(rect()));
             p.restore();
         }
     drawUser(p);

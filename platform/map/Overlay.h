@@ -3,6 +3,7 @@
 #include "MapTypes.h"
 
 #include <QColor>
+#include <QRectF>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,8 @@ public:
     explicit OverlayView(OverlayPtr overlay) : overlay_(std::move(overlay)) {}
     virtual ~OverlayView() = default;
     OverlayPtr overlay() const { return overlay_; }
-    // toScreen: a projected point's place in the map view, given as origin and scale.
-    virtual void draw(QPainter& p, const MapPoint& origin, double pointsPerScreenPoint) const = 0;
+    // origin: the map point at the view's top-left corner; visible: the view's own rectangle.
+    virtual void draw(QPainter& p, const MapPoint& origin, double pointsPerScreenPoint, const QRectF& visible) const = 0;
 
 private:
     OverlayPtr overlay_;
@@ -45,7 +46,7 @@ public:
     explicit PolylineView(std::shared_ptr<Polyline> polyline);
     QColor fillColor, strokeColor = Qt::blue;
     double lineWidth = 1;
-    void draw(QPainter& p, const MapPoint& origin, double pointsPerScreenPoint) const override;
+    void draw(QPainter& p, const MapPoint& origin, double pointsPerScreenPoint, const QRectF& visible) const override;
 
 private:
     std::shared_ptr<Polyline> polyline_;
