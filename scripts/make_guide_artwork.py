@@ -87,19 +87,22 @@ def building_map():
         y = y0
         while y + 4 < y1:
             s.append(f'<path d="M{x0} {y} H{x1}" stroke="#ffffff" stroke-opacity="0.35" stroke-width="2" stroke-dasharray="5 3"/>')
-            y += 9
+            y += 12
         cx, cy = centre(poly)
         w = max(xs) - min(xs)
         size = 12 if w > 80 else 10
-        label = name if w > 60 else name[:2] + "\n" + name[2:]
-        lines = label.split("\n")
-        for i, line in enumerate(lines):
-            ty = cy + (i - (len(lines) - 1) / 2) * (size + 2) + size / 2 - 1
-            s.append(f'<text x="{cx}" y="{ty}" font-size="{size}" font-weight="bold" fill="#ffffff" stroke="#2c3e50" '
-                     f'stroke-width="2.4" paint-order="stroke" text-anchor="middle" {FONT}>{line}</text>')
+        lines = [name] if w > 60 else [name[:2], name[2:]]
         top = max(int(f) for f, _ in floors if f.isdigit())
-        s.append(f'<text x="{cx}" y="{cy + len(lines) * (size + 2) / 2 + 10}" font-size="8" fill="#1f2d3a" '
-                 f'text-anchor="middle" {FONT}>{top}层</text>')
+        lines.append(f"{top}层")
+        # a plate under the words, so the windows never run through them
+        pw = max(len(line) for line in lines) * size + 10
+        ph = len(lines) * (size + 3) + 6
+        s.append(f'<rect x="{cx - pw / 2}" y="{cy - ph / 2}" width="{pw}" height="{ph}" rx="3" fill="#ffffff" fill-opacity="0.88"/>')
+        for i, line in enumerate(lines):
+            ty = cy - ph / 2 + 3 + (i + 1) * (size + 3) - 3
+            small = i == len(lines) - 1
+            look = 'font-size="%d" fill="#5b6770"' % (size - 2) if small else 'font-size="%d" font-weight="bold" fill="#1f3550"' % size
+            s.append(f'<text x="{cx}" y="{ty}" {look} text-anchor="middle" {FONT}>{line}</text>')
     s.append('</svg>\n')
     write(f"{IMG}/bg_hospital_1.svg", "\n".join(s))
 
