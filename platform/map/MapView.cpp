@@ -329,7 +329,8 @@ void MapView::layoutCallout()
     if (acc)
         acc->setFrame(ui::Rect(w - 6 - accW, (h - accH) / 2, accW, accH));
     const ui::Rect vf = selected_->frame();
-    callout_->setFrame(ui::Rect(vf.center().x() - w / 2, vf.top() - h - 2, w, h));
+    const double x = std::clamp(vf.center().x() - w / 2, 4.0, std::max(4.0, width() - w - 4));  // kept on screen
+    callout_->setFrame(ui::Rect(x, vf.top() - h - 2, w, h));
 }
 
 void MapView::tapCallout()
