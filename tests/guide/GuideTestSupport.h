@@ -1,58 +1,35 @@
 #pragma once
 
-#include "support/LoopbackApi.h"
+#include "reports/ReportTestSupport.h"
 #include "support/ScopedEnv.h"
-#include "support/Screens.h"
+
+#include "guide/MapGuidanceViewController.h"
 
 #include "SampleServer.h"
 
-#include "ui/NavigationController.h"
-#include "ui/Recorder.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace guidetest {
 
 using testsupport::LoopbackApi;
+using reportstest::ok;
+using reportstest::Opened;
+using reportstest::sentJson;
 
-// A screen pushed over a plain root screen, the way the home screen's modules open them.
-struct Opened {
-    std::shared_ptr<ui::NavigationController> nav;
-    size_t depth() const { return nav->viewControllers().size(); }
-    ui::ViewController* top() const { return nav->topViewController().get(); }
-    template <typename T>
-    T* topAs() const
-    {
-        return dynamic_cast<T*>(top());
-    }
-    bool waitForDepth(size_t n, int ms = 5000) const
-    {
-        return testsupport::waitUntil([&] { return depth() == n; }, ms);
-    }
-};
-
+// A screen pushed over a plain root screen, under a bar as the app's start-up paints it.
 inline Opened open(std::shared_ptr<ui::ViewController> screen)
 {
-    // The bar looks as the app's start-up paints it.
     ui::NavigationBar::setAppearanceBackgroundImage(ui::Image::withColor(QColor(0, 63, 152)));
-    Opened o{testsupport::showScreen(std::make_shared<ui::ViewController>())};
-    o.nav->pushViewController(std::move(screen), false);
-    testsupport::wait(30);
-    return o;
+    return reportstest::open(std::move(screen));
 }
 
-inline LoopbackApi::Reply ok(QVariantMap body)
+// The map screen's travel-mode button (0 car, 1 bus, 2 on foot).
+inline ui::Button* travelButton(MapGuidanceViewController& g, int tag)
 {
-    body.insert(QStringLiteral("R"), 200);
-    return LoopbackApi::Reply::json(body);
-}
-
-inline QJsonObject sentJson(const std::optional<LoopbackApi::Request>& r)
-{
-    return r ? QJsonDocument::fromJson(r->requestData.toUtf8()).object() : QJsonObject();
+    for (auto* b : testsupport::findAll<ui::Button>(g.view()))
+        if (b->tag() == tag && b->frame().width() == 100)
+            return b;
+    return nullptr;
 }
 
 // The sample api server in this process on a free port; the app's endpoint and web host point

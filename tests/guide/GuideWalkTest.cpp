@@ -17,16 +17,6 @@
 using namespace testsupport;
 using namespace guidetest;
 
-namespace {
-ui::Button* travel(MapGuidanceViewController* g, int tag)
-{
-    for (auto* b : findAll<ui::Button>(g->view()))
-        if (b->tag() == tag && b->frame().width() == 100)
-            return b;
-    return nullptr;
-}
-}  // namespace
-
 TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
 {
     SampleServerScope sample;
@@ -76,7 +66,7 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     auto* map = dynamic_cast<MapGuidanceViewController*>(nav->topViewController().get());
     ASSERT_TRUE(map);
     ASSERT_TRUE(waitUntil([&] { return map->Candrive; }));
-    tap(travel(map, 0));
+    tap(travelButton(*map, 0));
     ASSERT_TRUE(waitUntil([&] { return !map->MapView->overlays().empty(); }));
     map->MapView->setZoomLevel(14.5);  // the whole way in sight
     map->MapView->setCenterCoordinate({30.2560, 120.1676});
@@ -97,7 +87,7 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     auto* toShop = dynamic_cast<MapGuidanceViewController*>(nav->topViewController().get());
     ASSERT_TRUE(toShop && toShop->pharmacyName);
     ASSERT_TRUE(waitUntil([&] { return toShop->Candrive; }));
-    tap(travel(toShop, 2));
+    tap(travelButton(*toShop, 2));
     ASSERT_TRUE(waitUntil([&] { return !toShop->MapView->overlays().empty(); }));
     toShop->MapView->setZoomLevel(14.5);
     wait(50);

@@ -48,14 +48,6 @@ protected:
     }
 
     static int destinationPins(map::MapView* m) { return int(m->annotations().size() - nodes(m).size()); }
-
-    static ui::Button* travelButton(MapGuidanceViewController& g, int tag)
-    {
-        for (auto* b : findAll<ui::Button>(g.view()))
-            if (b->tag() == tag && b->frame().width() == 100)
-                return b;
-        return nullptr;
-    }
 };
 
 }  // namespace
