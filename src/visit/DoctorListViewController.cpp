@@ -63,11 +63,7 @@ ui::TableViewCell* DoctorListViewController::cellForRowAtIndexPath(ui::TableView
     auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
         cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
-        cell->setFrame(ui::Rect(0, 0, 320, 50));
-        cell->setBackgroundColor(Qt::white);
-        auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
-        touched->setBackgroundColor(QColor(239, 239, 239));
-        cell->setSelectedBackgroundView(touched);
+        booking::setWhiteRow(cell, 50, QColor(239, 239, 239));
         cell->setBorder(0.25, QColor(204, 204, 204));
 
         auto* photo = new ui::ImageView(ui::Rect(10, 5, 40, 40));

@@ -67,12 +67,7 @@ ui::TableViewCell* MyAppointmentController::cellForRowAtIndexPath(ui::TableView*
     auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
         cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
-        cell->setFrame(ui::Rect(0, 0, 320, 50));
-        cell->setBackgroundColor(Qt::white);
-        auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
-        touched->setBackgroundColor(QColor(240, 240, 240));
-        cell->setSelectedBackgroundView(touched);
-
+        booking::setWhiteRow(cell, 50, QColor(240, 240, 240));
         cell->textLabel()->setFont(ui::boldSystemFont(18));
         auto* date = CreateLabelWithFrame(ui::Rect(160, 0, 120, 50), QString(), QColor(140, 140, 140), ui::systemFont(15));
         date->setNumberOfLines(1);
