@@ -285,6 +285,8 @@ TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& ident
 
 void TableView::putAway(TableViewCell* cell)
 {
+    if (cell->parentWidget() != contentHost())
+        cell->setParent(contentHost());  // so the table deletes it at the latest with itself
     cell->hide();
     const QString id = cell->reuseIdentifier();
     if (!id.isEmpty() && reused_.contains(id)) {
@@ -456,21 +458,14 @@ void TableView::showVisibleRows()
     }
     shown_ = std::move(kept);
 
+    const auto byRow = [](const Shown& s, IndexPath p) { return before(s.ip, p); };
     for (const IndexPath& ip : wanted) {
-        auto at = std::lower_bound(shown_.begin(), shown_.end(), ip, [](const Shown& s, IndexPath p) { return before(s.ip, p); });
+        auto at = std::lower_bound(shown_.begin(), shown_.end(), ip, byRow);
         if (at != shown_.end() && at->ip == ip)
             continue;
-        handedOut_ = nullptr;
-        TableViewCell* cell = dataSource_->cellForRowAtIndexPath(this, ip);
+        TableViewCell* cell = makeCell(ip);
         if (!self)
             return;
-        if (handedOut_ && handedOut_ != cell)
-            putAway(handedOut_);
-        handedOut_ = nullptr;
-        if (!cell)
-            cell = new TableViewCell();  // the phone would stop here; an empty row is kinder
-        if (auto kept = pool_.find(cell->reuseIdentifier()); kept != pool_.end())
-            kept->erase(std::remove(kept->begin(), kept->end(), cell), kept->end());  // a cell its screen keeps
         if (generation != generation_) {
             // The data source reloaded the table while making the cell: start over.
             putAway(cell);
@@ -484,7 +479,7 @@ void TableView::showVisibleRows()
         cell->setSelected(selected_ && *selected_ == ip, false);
         cell->layoutSubviews();
         cell->show();
-        at = std::lower_bound(shown_.begin(), shown_.end(), ip, [](const Shown& s, IndexPath p) { return before(s.ip, p); });
+        at = std::lower_bound(shown_.begin(), shown_.end(), ip, byRow);
         shown_.insert(at, Shown{ip, cell});
         if (delegate_) {
             delegate_->willDisplayCell(this, cell, ip);
@@ -499,6 +494,24 @@ void TableView::showVisibleRows()
     }
     showing_ = false;
     trimPool();
+}
+
+TableViewCell* TableView::makeCell(IndexPath ip)
+{
+    QPointer<TableView> self(this);
+    handedOut_ = nullptr;
+    TableViewCell* cell = dataSource_->cellForRowAtIndexPath(this, ip);
+    if (!self)
+        return nullptr;
+    if (handedOut_ && handedOut_ != cell)
+        putAway(handedOut_);
+    handedOut_ = nullptr;
+    if (!cell)
+        cell = new TableViewCell();  // the phone would stop here; an empty row is kinder
+    // A cell its screen keeps and hands out again is no longer free for others.
+    if (auto pooled = pool_.find(cell->reuseIdentifier()); pooled != pool_.end())
+        pooled->erase(std::remove(pooled->begin(), pooled->end(), cell), pooled->end());
+    return cell;
 }
 
 void TableView::offsetChanged() { showVisibleRows(); }

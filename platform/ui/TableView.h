@@ -183,6 +183,7 @@ private:
     void layoutRows();
     void clearRows();
     void showVisibleRows();
+    // The data source's cell for the row; none when the table went away meanwhile.
     TableViewCell* makeCell(IndexPath ip);
     void putAway(TableViewCell* cell);
     void trimPool();
@@ -201,11 +202,11 @@ private:
     bool editing_ = false;
     std::vector<Section> sections_;
     std::optional<IndexPath> selected_;
-    std::vector<Shown> shown_;                              // in row order
-    QHash<QString, std::vector<TableViewCell*>> pool_;      // hidden, by reuse identifier
-    QSet<QString> reused_;                                  // identifiers the data source dequeues
-    TableViewCell* handedOut_ = nullptr;                    // dequeued during the current cell request
-    quint64 generation_ = 0;                                // bumped by every reload
+    std::vector<Shown> shown_;                          // in row order
+    QHash<QString, std::vector<TableViewCell*>> pool_;  // hidden, by reuse identifier
+    QSet<QString> reused_;                              // identifiers the data source dequeues
+    TableViewCell* handedOut_ = nullptr;                // dequeued for the cell being asked for
+    quint64 generation_ = 0;                            // counts reloads
     bool showing_ = false;
 };
 
