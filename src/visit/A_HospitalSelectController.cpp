@@ -42,21 +42,27 @@ ui::View* A_HospitalSelectController::viewForHeaderInSection(ui::TableView*, int
     return header;
 }
 
-ui::TableViewCell* A_HospitalSelectController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* A_HospitalSelectController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kName = 1 };
     const QVariantMap entry = booking::entryAt(ArrayList, indexPath.row);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("HospitalCell"));
-    cell->setFrame(ui::Rect(0, 0, 320, 50));
-    booking::setRowPictures(cell, 50);
+    const QString identifier = QStringLiteral("HospitalCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        cell->setFrame(ui::Rect(0, 0, 320, 50));
+        booking::setRowPictures(cell, 50);
 
-    auto* logo = new ui::ImageView(ui::Rect(10, 10, 30, 30));
-    logo->setImage(ui::Image::named(QStringLiteral("default_hospital_logo.png")));
-    cell->contentView()->addSubview(logo);
-    auto* name = CreateLabelWithFrame(ui::Rect(50, 0, 230, 50), StringForKey(entry, QStringLiteral("dept_name")), Qt::black,
-                                      ui::systemFont(15));
-    name->setNumberOfLines(1);
-    cell->contentView()->addSubview(name);
-    cell->contentView()->addSubview(booking::rowArrow(320, 50));
+        auto* logo = new ui::ImageView(ui::Rect(10, 10, 30, 30));
+        logo->setImage(ui::Image::named(QStringLiteral("default_hospital_logo.png")));
+        cell->contentView()->addSubview(logo);
+        auto* name = CreateLabelWithFrame(ui::Rect(50, 0, 230, 50), QString(), Qt::black, ui::systemFont(15));
+        name->setNumberOfLines(1);
+        name->setTag(kName);
+        cell->contentView()->addSubview(name);
+        cell->contentView()->addSubview(booking::rowArrow(320, 50));
+    }
+    cell->viewWithTag<ui::Label>(kName)->setText(StringForKey(entry, QStringLiteral("dept_name")));
     return cell;
 }
 

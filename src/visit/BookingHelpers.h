@@ -49,6 +49,16 @@ inline void setRowPictures(ui::TableViewCell* cell, double rowHeight)
     cell->setBorder(0.25, QColor(204, 204, 204));
 }
 
+// A white row that shows the colour while touched.
+inline void setWhiteRow(ui::TableViewCell* cell, double rowHeight, const QColor& touched)
+{
+    cell->setFrame(ui::Rect(0, 0, 320, rowHeight));
+    cell->setBackgroundColor(Qt::white);
+    auto* picture = new ui::View(ui::Rect(0, 0, 320, rowHeight));
+    picture->setBackgroundColor(touched);
+    cell->setSelectedBackgroundView(picture);
+}
+
 // Shrinks the label's font until its one line fits its width.
 inline void shrinkToFit(ui::Label* label, double minimumSize = 8)
 {

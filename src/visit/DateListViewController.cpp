@@ -59,20 +59,26 @@ void DateListViewController::showDoctorDetail()
 
 int DateListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(resultArray.size()); }
 
-ui::TableViewCell* DateListViewController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* DateListViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kDate = 1 };
     const QVariantMap entry = booking::entryAt(resultArray, indexPath.row);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("DateCell"));
-    cell->setFrame(ui::Rect(0, 0, 320, 50));
-    booking::setRowPictures(cell, 50);
-    cell->contentView()->addSubview(booking::rowArrow(320, 50));
-
+    const QString identifier = QStringLiteral("DateCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        cell->setFrame(ui::Rect(0, 0, 320, 50));
+        booking::setRowPictures(cell, 50);
+        cell->contentView()->addSubview(booking::rowArrow(320, 50));
+        auto* label = CreateLabelWithFrame(ui::Rect(8, 0, 280, 50), QString(), Qt::black, ui::systemFont(15));
+        label->setNumberOfLines(1);
+        label->setTag(kDate);
+        cell->contentView()->addSubview(label);
+    }
     const QString text = QStringLiteral("    %1    %2    %3")
                              .arg(StringForKey(entry, QStringLiteral("pre_date")), StringForKey(entry, QStringLiteral("week_name")),
                                   StringForKey(entry, QStringLiteral("am_pm_flag")));
-    auto* label = CreateLabelWithFrame(ui::Rect(8, 0, 280, 50), text, Qt::black, ui::systemFont(15));
-    label->setNumberOfLines(1);
-    cell->contentView()->addSubview(label);
+    cell->viewWithTag<ui::Label>(kDate)->setText(text);
     return cell;
 }
 

@@ -42,11 +42,10 @@ int FacultyDoctorDoctorList::numberOfRowsInSection(ui::TableView*, int) { return
 
 double FacultyDoctorDoctorList::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return 80; }
 
-ui::TableViewCell* FacultyDoctorDoctorList::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* FacultyDoctorDoctorList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap row = ObjectAtIndex(shownRows(), indexPath.row).toMap();
-    return reports::doctorCell(row, QStringLiteral("cellIdentifier%1").arg(StringForKey(row, QStringLiteral("id"))), true,
-                               Qt::black);
+    return reports::doctorCell(tableView, row, true, Qt::black);
 }
 
 void FacultyDoctorDoctorList::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)

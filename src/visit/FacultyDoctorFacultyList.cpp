@@ -45,13 +45,17 @@ int FacultyDoctorFacultyList::numberOfRowsInSection(ui::TableView*, int) { retur
 
 double FacultyDoctorFacultyList::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return 50; }
 
-ui::TableViewCell* FacultyDoctorFacultyList::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* FacultyDoctorFacultyList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap row = ObjectAtIndex(ListArray, indexPath.row).toMap();
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("cellIdentifier%1").arg(indexPath.row));
-    reports::styleListCell(cell, 50);
+    const QString identifier = QStringLiteral("FacultyCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        reports::styleListCell(cell, 50);
+        cell->textLabel()->setFont(ui::boldSystemFont(20));
+    }
     cell->textLabel()->setText(StringForKey(row, QStringLiteral("name")));
-    cell->textLabel()->setFont(ui::boldSystemFont(20));
     return cell;
 }
 

@@ -36,10 +36,10 @@ int FacultyDoctorSearchList::numberOfRowsInSection(ui::TableView*, int) { return
 
 double FacultyDoctorSearchList::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return 80; }
 
-ui::TableViewCell* FacultyDoctorSearchList::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* FacultyDoctorSearchList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap row = ObjectAtIndex(ListArray, indexPath.row).toMap();
-    return reports::doctorCell(row, QStringLiteral("cellIdentifier%1").arg(indexPath.row), false, reports::grey(172));
+    return reports::doctorCell(tableView, row, false, reports::grey(172));
 }
 
 void FacultyDoctorSearchList::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)

@@ -48,25 +48,25 @@ void MyAppointmentController::Post()
 
 int MyAppointmentController::numberOfRowsInSection(ui::TableView*, int) { return int(ListArray.size()); }
 
-ui::TableViewCell* MyAppointmentController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* MyAppointmentController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kDate = 1 };
     const QVariantMap row = booking::entryAt(ListArray, indexPath.row);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default,
-                                       QStringLiteral("cellIdentifier%1").arg(StringForKey(row, QStringLiteral("id"))));
-    cell->setFrame(ui::Rect(0, 0, 320, 50));
-    cell->setBackgroundColor(Qt::white);
-    auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
-    touched->setBackgroundColor(QColor(240, 240, 240));
-    cell->setSelectedBackgroundView(touched);
-
+    const QString identifier = QStringLiteral("AppointmentCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        booking::setWhiteRow(cell, 50, QColor(240, 240, 240));
+        cell->textLabel()->setFont(ui::boldSystemFont(18));
+        auto* date = CreateLabelWithFrame(ui::Rect(160, 0, 120, 50), QString(), QColor(140, 140, 140), ui::systemFont(15));
+        date->setNumberOfLines(1);
+        date->setTag(kDate);
+        cell->contentView()->addSubview(date);
+        cell->contentView()->addSubview(booking::rowArrow(320, 50));
+        cell->contentView()->setBorder(0.25, QColor(204, 204, 204));
+    }
     cell->textLabel()->setText(StringForKey(row, QStringLiteral("doct_name")));
-    cell->textLabel()->setFont(ui::boldSystemFont(18));
-    auto* date = CreateLabelWithFrame(ui::Rect(160, 0, 120, 50), StringForKey(row, QStringLiteral("pre_date")),
-                                      QColor(140, 140, 140), ui::systemFont(15));
-    date->setNumberOfLines(1);
-    cell->contentView()->addSubview(date);
-    cell->contentView()->addSubview(booking::rowArrow(320, 50));
-    cell->contentView()->setBorder(0.25, QColor(204, 204, 204));
+    cell->viewWithTag<ui::Label>(kDate)->setText(StringForKey(row, QStringLiteral("pre_date")));
     return cell;
 }
 

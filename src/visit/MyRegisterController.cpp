@@ -124,18 +124,23 @@ int MyRegisterController::numberOfRowsInSection(ui::TableView*, int) { return in
 
 double MyRegisterController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return kRowHeight; }
 
-ui::TableViewCell* MyRegisterController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* MyRegisterController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kDate = 1 };
     const QVariantMap record = ObjectAtIndex(ListArray, indexPath.row).toMap();
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default,
-                                       QStringLiteral("cellIdentifier%1").arg(StringForKey(record, QStringLiteral("id"))));
-    reports::styleListCell(cell, kRowHeight);
+    const QString identifier = QStringLiteral("RegisterCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        reports::styleListCell(cell, kRowHeight);
+        cell->textLabel()->setFont(ui::boldSystemFont(18));
+        auto* date = new ui::Label(ui::Rect(160, 0, 120, 50));
+        date->setTextColor(reports::grey(140));
+        date->setTag(kDate);
+        cell->addSubview(date);
+    }
     cell->textLabel()->setText(StringForKey(record, QStringLiteral("name")));
-    cell->textLabel()->setFont(ui::boldSystemFont(18));
-    auto* date = new ui::Label(ui::Rect(160, 0, 120, 50));
-    date->setText(StringForKey(record, QStringLiteral("clinic_date")));
-    date->setTextColor(reports::grey(140));
-    cell->addSubview(date);
+    cell->viewWithTag<ui::Label>(kDate)->setText(StringForKey(record, QStringLiteral("clinic_date")));
     return cell;
 }
 

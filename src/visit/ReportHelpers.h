@@ -40,10 +40,10 @@ ui::View* line(const ui::Rect& frame, const QColor& color, ui::View* parent);
 // content and the arrow picture near the right edge.
 void styleListCell(ui::TableViewCell* cell, double height);
 
-// An 80-point doctor row: photo (through the download cache, "doctor_default.png" until it
-// arrives), name, position and skills. Without a photo the row shows the default picture or
-// none, as the list wants.
-ui::TableViewCell* doctorCell(const QVariantMap& doctor, const QString& reuseIdentifier, bool defaultWithoutPhoto,
+// An 80-point doctor row of the table (a reused one where there is): photo (through the
+// download cache, "doctor_default.png" until it arrives), name, position and skills. Without a
+// photo the row shows the default picture or none, as the list wants.
+ui::TableViewCell* doctorCell(ui::TableView* table, const QVariantMap& doctor, bool defaultWithoutPhoto,
                               const QColor& positionColor);
 
 // Whether a server value is there at all: neither missing nor null.

@@ -56,33 +56,40 @@ int ReportListViewController::numberOfRowsInSection(ui::TableView*, int) { retur
 
 double ReportListViewController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return 100; }
 
-ui::TableViewCell* ReportListViewController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* ReportListViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kTitle = 1, kSubtitle };
     const QVariantMap entry = ObjectAtIndex(reportArray_, indexPath.row).toMap();
     const SheetKeys keys = keysFor(isExamineDetail_);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("cellIdentifier%1").arg(indexPath.row));
-    cell->setFrame(ui::Rect(0, 0, 320, 100));
-    cell->setBackgroundColor(reports::grey(239));
-    cell->setSelectionStyle(ui::SelectionStyle::None);
+    const QString identifier = QStringLiteral("ReportCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        cell->setFrame(ui::Rect(0, 0, 320, 100));
+        cell->setBackgroundColor(reports::grey(239));
+        cell->setSelectionStyle(ui::SelectionStyle::None);
 
-    auto* card = new ui::View(ui::Rect(10, 5, 300, 90));
-    card->setBackgroundColor(Qt::white);
-    card->setCornerRadius(5);
-    card->setBorder(0.5, reports::grey(204));
-    auto* title = new ui::Label(ui::Rect(12, 4, 262, 50));
-    title->setText(StringForKey(entry, keys.title));
-    title->setFont(ui::boldSystemFont(15));
-    title->setNumberOfLines(0);
-    card->addSubview(title);
-    auto* subtitle = new ui::Label(ui::Rect(12, 56, 262, 26));
-    subtitle->setText(StringForKey(entry, keys.subtitle));
-    subtitle->setFont(ui::systemFont(15));
-    card->addSubview(subtitle);
-    auto* arrow = new ui::ImageView(ui::Rect(280, 37.5, 9, 15));
-    arrow->setImage(ui::Image::named(QStringLiteral("list_arrow.png")));
-    arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
-    card->addSubview(arrow);
-    cell->addSubview(card);
+        auto* card = new ui::View(ui::Rect(10, 5, 300, 90));
+        card->setBackgroundColor(Qt::white);
+        card->setCornerRadius(5);
+        card->setBorder(0.5, reports::grey(204));
+        auto* title = new ui::Label(ui::Rect(12, 4, 262, 50));
+        title->setFont(ui::boldSystemFont(15));
+        title->setNumberOfLines(0);
+        title->setTag(kTitle);
+        card->addSubview(title);
+        auto* subtitle = new ui::Label(ui::Rect(12, 56, 262, 26));
+        subtitle->setFont(ui::systemFont(15));
+        subtitle->setTag(kSubtitle);
+        card->addSubview(subtitle);
+        auto* arrow = new ui::ImageView(ui::Rect(280, 37.5, 9, 15));
+        arrow->setImage(ui::Image::named(QStringLiteral("list_arrow.png")));
+        arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
+        card->addSubview(arrow);
+        cell->addSubview(card);
+    }
+    cell->viewWithTag<ui::Label>(kTitle)->setText(StringForKey(entry, keys.title));
+    cell->viewWithTag<ui::Label>(kSubtitle)->setText(StringForKey(entry, keys.subtitle));
     return cell;
 }
 
