@@ -414,15 +414,15 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
     registry.add(
         QStringLiteral("G002007"),
         [state](const ApiCall& call, ServerContext& ctx) {
-            ClinicDate* date = state->date(call.text(QStringLiteral("id")));
-            if (!date)
-                return fail(Result::BadRequest, QStringLiteral("排班信息不存在，请重新选择"));
             QString name, idCard, phone, cardNo;
             for (const auto& [key, out] : {std::pair{QStringLiteral("name"), &name}, std::pair{QStringLiteral("id_card"), &idCard},
                                            std::pair{QStringLiteral("phone"), &phone}, std::pair{QStringLiteral("card_no"), &cardNo}}) {
                 if (auto refused = call.boundedText(key, MaxPatientField, *out))
                     return *refused;
             }
+            ClinicDate* date = state->date(call.text(QStringLiteral("id")));
+            if (!date)
+                return fail(Result::BadRequest, QStringLiteral("排班信息不存在，请重新选择"));
             if (name.trimmed().isEmpty())
                 return fail(Result::BadRequest, QStringLiteral("请填写姓名"));
             if (idCard.trimmed().isEmpty())

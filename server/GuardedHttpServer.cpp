@@ -228,6 +228,12 @@ void GuardedHttpServer::closeAfterReply() { closeRequested = true; }
 
 bool GuardedHttpServer::deadlinePassed() { return currentStream && currentStream->timedOut(); }
 
+void GuardedHttpServer::widenBacklog(int backlog)
+{
+    if (svr_sock_ != INVALID_SOCKET)
+        ::listen(svr_sock_, backlog);  // a second listen() only changes the backlog
+}
+
 std::size_t GuardedHttpServer::workers() const { return threads_; }
 
 std::size_t GuardedHttpServer::busyWorkers() const { return busy_; }
@@ -255,7 +261,8 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
         const bool last = served + 1 == limits_.requestsPerConnection || crowded;
         bool closed = false;
         ret = process_request(strm, last, closed, nullptr);
-        if (!ret || closed || last || closeRequested)
+        // A head cut off at its deadline is answered "400" and would otherwise count as done.
+        if (!ret || closed || last || closeRequested || strm.timedOut())
             break;
     }
     if (closeRequested) {

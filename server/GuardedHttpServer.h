@@ -35,6 +35,11 @@ public:
     // For a handler: whether the current request ran past its deadline while being read.
     static bool deadlinePassed();
 
+    // After binding: a longer queue of connections waiting for their accept than httplib's
+    // five, so that a burst of connections is not met with dropped handshakes (each costs
+    // the client a second or more before it tries again).
+    void widenBacklog(int backlog = 1024);
+
     std::size_t workers() const;
     std::size_t busyWorkers() const;
 

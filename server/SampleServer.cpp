@@ -365,6 +365,7 @@ int SampleServer::start(int port)
         d->port = -1;
         return -1;
     }
+    d->http.widenBacklog();
     d->listenEnded = false;
     d->thread = std::thread([impl = d.get()] {
         impl->http.listen_after_bind();
