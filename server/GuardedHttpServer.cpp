@@ -241,8 +241,8 @@ std::size_t GuardedHttpServer::busyWorkers() const { return busy_; }
 bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 {
     // Without it each reply waits for the client's delayed acknowledgement (about 40 ms).
-    const int one = 1;
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int noDelay = limits_.tcpNoDelay ? 1 : 0;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
 
     const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
     DeadlineStream strm(sock, limits_.writeTimeout, stopping);

@@ -19,6 +19,8 @@ struct ConnectionLimits {
     // Workers are started as connections need them, up to this many. Once three quarters are
     // busy, connections are closed after each reply instead of kept alive.
     std::size_t maxWorkers = 256;
+    // Off only to measure what it saves (bench/request_roundtrip).
+    bool tcpNoDelay = true;
 };
 
 // httplib's server with what a server facing slow or idle clients needs: replies leave at

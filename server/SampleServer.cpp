@@ -142,12 +142,16 @@ struct SampleServer::Impl {
             refuseUnread(res, lengthOk ? tooLarge(upload) : badFormat());
             return;
         }
+        // The slot is held until the reply, while the body and its pictures are in memory.
         const bool big = declared > BigBody;
         if (big && !bigBodies.try_acquire_for(context.options().connections.requestDeadline)) {
             refuseUnread(res, fail(Result::Busy, QStringLiteral("系统繁忙，请稍后再试")));
             return;
         }
+        const std::unique_ptr<std::counting_semaphore<BigBodySlots>, void (*)(std::counting_semaphore<BigBodySlots>*)> slot(
+            big ? &bigBodies : nullptr, [](std::counting_semaphore<BigBodySlots>* s) { s->release(); });
         QByteArray body;
+        body.reserve(static_cast<qsizetype>(declared));
         bool over = false;
         const bool read = reader([&body, &over, cap](const char* data, size_t length) {
             over = body.size() + static_cast<qint64>(length) > cap;
@@ -156,8 +160,6 @@ struct SampleServer::Impl {
             return !over;
         });
         if (!read) {
-            if (big)
-                bigBodies.release();
             if (over)
                 refuseUnread(res, tooLarge(upload));
             else if (GuardedHttpServer::deadlinePassed())
@@ -167,10 +169,7 @@ struct SampleServer::Impl {
             return;
         }
         reader::ApiBody parsed = reader::readApiBody(body, uploadType);
-        body.clear();
-        body.squeeze();
-        if (big)
-            bigBodies.release();
+        body = QByteArray();
         if (!parsed.envelope) {
             reply(res, QString(), badFormat());
             return;
