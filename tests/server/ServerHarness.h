@@ -15,6 +15,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -134,6 +139,21 @@ protected:
     QStringList logLines;
     QStringList sms;
 };
+
+// A plain TCP connection to the server, for what no HTTP client would send; -1 on failure.
+inline int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // Polls a condition until it holds or the time is up (generous: machines may be loaded).
 inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)

@@ -2,30 +2,19 @@
 // "format error"), pictures within theirs, and ids at their full width.
 #include "ServerHarness.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace lanyi::server::test {
 namespace {
 
 // A raw connection, for requests no HTTP client would send.
 class RawConnection {
 public:
-    explicit RawConnection(int port)
+    explicit RawConnection(int port) : fd_(connectTo(port))
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
         timeval tv{20, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     }
     ~RawConnection() { ::close(fd_); }
-    bool connected() const { return connected_; }
+    bool connected() const { return fd_ >= 0; }
     bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
     // Everything until the server closes (or the receive time-out).
     std::string readAll()
@@ -40,7 +29,6 @@ public:
 
 private:
     int fd_ = -1;
-    bool connected_ = false;
 };
 
 QJsonObject replyIn(const std::string& response)
