@@ -171,3 +171,103 @@ TEST(StateStoreTest, AKillDuringSavesLeavesAWholeFile)
 
 }  // namespace
 }  // namespace lanyi::server::test
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace lanyi::server::test {
+namespace {
+
+// The real binary, killed with SIGKILL while a patient books and cancels over and over, starts
+// again on its state folder with the patient still signed in and every file readable.
+class KilledServerTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+
+    int startBinary()
+    {
+        process.setProgram(QStringLiteral(LANYI_SAMPLE_SERVER_BINARY));
+        process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"), stateDir.path()});
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start();
+        if (!process.waitForStarted())
+            return -1;
+        QString said;
+        const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+        QRegularExpressionMatch m;
+        waitUntil([&] {
+            process.waitForReadyRead(50);
+            said += QString::fromUtf8(process.readAll());
+            m = listening.match(said);
+            return m.hasMatch() || process.state() == QProcess::NotRunning;
+        });
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    QJsonObject post(int port, const QJsonObject& envelope)
+    {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(10);
+        const QByteArray json = QJsonDocument(envelope).toJson();
+        const auto res = c.Post("/api/exec/1.htm", {{"K", toStd(SampleServer::builtInClientKey())}},
+                                httplib::Params{{"requestData", json.toStdString()}});
+        return res ? QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object() : QJsonObject();
+    }
+
+    QTemporaryDir stateDir;
+    QProcess process;
+};
+
+TEST_F(KilledServerTest, ARestartAfterKillNineKeepsThePatientSignedIn)
+{
+    int port = startBinary();
+    ASSERT_GT(port, 0);
+    const QJsonObject signedIn = post(port, {{QStringLiteral("TX"), QStringLiteral("U001003")},
+                                             {QStringLiteral("login_name"), SamplePhone},
+                                             {QStringLiteral("password"), digest(SamplePassword)}});
+    const QString session = signedIn.value(QStringLiteral("S")).toString();
+    ASSERT_FALSE(session.isEmpty());
+    const QJsonArray dates = post(port, {{QStringLiteral("TX"), QStringLiteral("G002005")}, {QStringLiteral("doct_id"), 1101}})
+                                 .value(QStringLiteral("list"))
+                                 .toArray();
+    ASSERT_FALSE(dates.isEmpty());
+
+    // Book and cancel in a loop on another thread; kill the server in the middle of it.
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::thread patient([&] {
+        while (!stop) {
+            for (const QJsonValue& d : dates) {
+                const QJsonArray nos = d.toObject().value(QStringLiteral("nos")).toArray();
+                if (nos.isEmpty())
+                    continue;
+                const QJsonObject booked = post(port, {{QStringLiteral("TX"), QStringLiteral("G002007")},
+                                                       {QStringLiteral("S"), session},
+                                                       {QStringLiteral("id"), d.toObject().value(QStringLiteral("id"))},
+                                                       {QStringLiteral("source"), nos.first().toObject().value(QStringLiteral("source"))},
+                                                       {QStringLiteral("name"), QStringLiteral("张晓明")},
+                                                       {QStringLiteral("id_card"), QStringLiteral("330106198805120035")},
+                                                       {QStringLiteral("phone"), SamplePhone}});
+                post(port, {{QStringLiteral("TX"), QStringLiteral("G002008")}, {QStringLiteral("S"), session}, {QStringLiteral("id"), booked.value(QStringLiteral("id"))}});
+                ++done;
+            }
+        }
+    });
+    EXPECT_TRUE(waitUntil([&] { return done >= 20; }));
+    process.kill();  // SIGKILL
+    process.waitForFinished(5000);
+    stop = true;
+    patient.join();
+
+    port = startBinary();
+    ASSERT_GT(port, 0) << "the server starts again on its folder";
+    EXPECT_EQ(R(post(port, {{QStringLiteral("TX"), QStringLiteral("G002009")}, {QStringLiteral("S"), session}})), 200);
+    EXPECT_TRUE(QDir(stateDir.path()).entryList({QStringLiteral("*.broken")}, QDir::Files).isEmpty());
+}
+
+}  // namespace
+}  // namespace lanyi::server::test
