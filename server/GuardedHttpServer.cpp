@@ -222,6 +222,9 @@ private:
 GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits) : limits_(limits)
 {
     new_task_queue = [this] { return new Pool(limits_.maxWorkers, threads_, busy_); };
+    // Only advertised in "Keep-Alive:" replies; the loop below keeps to the same numbers.
+    set_keep_alive_timeout(std::chrono::ceil<std::chrono::seconds>(limits_.keepAliveIdle).count());
+    set_keep_alive_max_count(limits_.requestsPerConnection);
 }
 
 void GuardedHttpServer::closeAfterReply() { closeRequested = true; }

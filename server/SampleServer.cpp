@@ -119,6 +119,7 @@ struct SampleServer::Impl {
     void refuseUnread(httplib::Response& res, const QJsonObject& body)
     {
         GuardedHttpServer::closeAfterReply();
+        res.set_header("Connection", "close");
         reply(res, QString(), body);
     }
 
@@ -138,8 +139,8 @@ struct SampleServer::Impl {
         const qint64 declared = req.has_header("Content-Length")
             ? QByteArray::fromStdString(req.get_header_value("Content-Length")).toLongLong(&lengthOk)
             : 0;
-        if (!lengthOk || declared > cap) {
-            refuseUnread(res, lengthOk ? tooLarge(upload) : badFormat());
+        if (!lengthOk || declared < 0 || declared > cap) {
+            refuseUnread(res, lengthOk && declared > cap ? tooLarge(upload) : badFormat());
             return;
         }
         // The slot is held until the reply, while the body and its pictures are in memory.
