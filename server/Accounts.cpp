@@ -46,6 +46,7 @@ void Accounts::load(const Fixtures& fixtures, StateStore& state, LoginThrottle t
         nextUserId_ = std::max(nextUserId_, u.userId.toLongLong() + 1);
         users_.insert(u.userId, u);
     }
+    fixtureUsers_ = users_;
 
     // What the app changed since: new accounts, passwords and profiles.
     const QJsonObject stored = state.loadObject(QStringLiteral("accounts"));
@@ -71,6 +72,10 @@ bool Accounts::saveUsers()
 {
     QJsonArray list;
     for (const User& u : std::as_const(users_)) {
+        const auto fixture = fixtureUsers_.constFind(u.userId);
+        if (fixture != fixtureUsers_.constEnd() && fixture->passwordDigest == u.passwordDigest && u.tempDigest.isEmpty()
+            && fixture->profile == u.profile)
+            continue;
         QJsonObject o{
             {QStringLiteral("user_id"), u.userId},
             {QStringLiteral("login_name"), u.loginName},

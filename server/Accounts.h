@@ -101,6 +101,7 @@ private:
     StateStore* state_ = nullptr;
     LoginThrottle throttle_;
     QHash<QString, User> users_;  // by user id
+    QHash<QString, User> fixtureUsers_;  // as the fixtures have them: those unchanged are not stored
     QHash<QString, Session> sessions_;  // by sessionKey
     QHash<QString, SmsCode> smsCodes_;  // by phone
     QHash<QString, Misses> misses_;     // by user id

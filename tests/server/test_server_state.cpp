@@ -88,6 +88,13 @@ TEST_F(StateTest, ARestartKeepsSessionsBookingsAndChangedPasswords)
     EXPECT_EQ(detail.value(QStringLiteral("status")).toString(), QStringLiteral("已取消"));
     EXPECT_EQ(R(book(source)), 200);
 
+    // Only what changed is stored: the other sample patient stays with the fixtures.
+    QFile accounts(stateDir.filePath(QStringLiteral("accounts.json")));
+    ASSERT_TRUE(accounts.open(QIODevice::ReadOnly));
+    const QByteArray stored = accounts.readAll();
+    EXPECT_TRUE(stored.contains(SamplePhone.toUtf8()));
+    EXPECT_FALSE(stored.contains(NoCardPhone.toUtf8()));
+
     // Nothing of it went to the fixtures, and no live session value is on disk.
     EXPECT_EQ(folderDigest(SampleServer::defaultDataDir()), fixturesBefore);
     QFile sessions(stateDir.filePath(QStringLiteral("sessions.json")));
