@@ -31,24 +31,57 @@ qint64 integerOf(const QJsonValue& v, qint64 fallback)
     if (v.isString()) {
         const QString s = v.toString().trimmed();
         qsizetype n = 0;
-        while (n < s.size() && n < 18 && s.at(n).isDigit() && s.at(n).unicode() < 128)
+        while (n < s.size() && s.at(n).unicode() >= u'0' && s.at(n).unicode() <= u'9')
             ++n;
-        return n > 0 ? s.left(n).toLongLong() : fallback;
+        // The leading digits, as the app reads a number from text; too many for 64 bits
+        // count as none rather than as a cut-off other number.
+        bool ok = false;
+        const qint64 value = s.left(n).toLongLong(&ok);
+        return n > 0 && ok ? value : fallback;
     }
     return fallback;
 }
 
+std::optional<qint64> idOf(const QJsonValue& v)
+{
+    if (v.isDouble()) {
+        // Doubles hold whole numbers exactly only up to 2^53.
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
+            return static_cast<qint64>(d);
+        return std::nullopt;
+    }
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok, 10);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
 QString ApiCall::text(const QString& key) const { return textOf(body.value(key)); }
+
+std::optional<qint64> ApiCall::id(const QString& key) const { return idOf(body.value(key)); }
+
+std::optional<QJsonObject> ApiCall::boundedText(const QString& key, qsizetype max, QString& out) const
+{
+    out = text(key);
+    if (out.size() <= max)
+        return std::nullopt;
+    out.clear();
+    return fail(Result::TooLarge, QStringLiteral("内容过长，请控制在%1字以内").arg(max));
+}
 
 qint64 ApiCall::integer(const QString& key, qint64 fallback) const
 {
     return integerOf(body.value(key), fallback);
 }
 
-void ApiRegistry::add(const QString& code, ApiHandler handler, bool needsSession)
+void ApiRegistry::add(const QString& code, ApiHandler handler, Access access)
 {
     Q_ASSERT(!routes_.contains(code));
-    routes_.insert(code, ApiRoute{std::move(handler), needsSession});
+    routes_.insert(code, ApiRoute{std::move(handler), access});
 }
 
 const ApiRoute* ApiRegistry::find(const QString& code) const

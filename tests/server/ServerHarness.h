@@ -13,9 +13,18 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace lanyi::server::test {
 
@@ -36,11 +45,14 @@ protected:
     void SetUp() override { startServer(VersionMode::Current); }
     void TearDown() override { server.reset(); }
 
+    // Each test has a state folder of its own; a restart keeps it.
     void startServer(VersionMode mode)
     {
         server.reset();
         ServerOptions options;
         options.versionMode = mode;
+        options.stateDir = stateDir.path();
+        adjust(options);
         options.log = [this](const QString& line) {
             QMutexLocker lock(&mutex);
             logLines.append(line);
@@ -58,6 +70,7 @@ protected:
     }
 
     virtual void beforeStart() {}
+    virtual void adjust(ServerOptions&) {}
 
     httplib::Client client() const
     {
@@ -118,6 +131,7 @@ protected:
         return logLines;
     }
 
+    QTemporaryDir stateDir;
     std::unique_ptr<SampleServer> server;
     int port = -1;
     QString session;
@@ -125,6 +139,33 @@ protected:
     QStringList logLines;
     QStringList sms;
 };
+
+// A plain TCP connection to the server, for what no HTTP client would send; -1 on failure.
+inline int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Polls a condition until it holds or the time is up (generous: machines may be loaded).
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
 
 inline int R(const QJsonObject& reply) { return reply.value(QStringLiteral("R")).toInt(); }
 inline QString I(const QJsonObject& reply) { return reply.value(QStringLiteral("I")).toString(); }
