@@ -9,12 +9,15 @@
 
 // The HTTP client under the request class and the picture uploads: POST only, a time-out per
 // request, compressed replies accepted and inflated, the server's certificate always checked.
+// A request goes out at most once: a connection that breaks before the reply is a failure, never
+// a reason to send again. Redirects are not followed, and a reply has a size limit.
 namespace net {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 struct HttpRequest {
     static constexpr int kDefaultTimeoutMs = 10000;
+    static constexpr qint64 kDefaultMaxReplyBytes = qint64(32) << 20;
 
     QUrl url;
     QByteArray contentType;
@@ -23,6 +26,7 @@ struct HttpRequest {
     int timeoutMs = kDefaultTimeoutMs;  // the longest the transfer may stand still
     // End as soon as a response head outside 200–299 arrives, without waiting for its body.
     bool stopOnErrorStatus = false;
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;  // the inflated body; beyond it nothing is kept
 };
 
 struct HttpResponse {
@@ -31,6 +35,7 @@ struct HttpResponse {
     HeaderList headers;
     QByteArray body;        // inflated
     QString error;          // why nothing came back; for diagnostics only, never shown
+    bool tooLarge = false;  // the reply passed maxReplyBytes (received stays false)
 };
 
 class HttpClient {
