@@ -70,3 +70,16 @@ TEST(Paths, TheHomeAndEveryFolderInItAreTheOwnersAlone)
         EXPECT_EQ(p & (QFile::Permissions(0x0077) | owner), owner) << std::hex << int(p);  // nothing for group or others
     }
 }
+
+TEST(PropertyList, ATextWithANulByteIsReadUpToIt)
+{
+    // Found by fuzzing: such a text in the user defaults file stopped the app at every start.
+    const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                      "<key>username</key><string>ab\0cd</string><key>AutomaticLogon</key><true/>"
+                                      "</dict></plist>",
+                                      153);
+    ASSERT_TRUE(xml.contains('\0'));
+    const QVariantMap map = store::PropertyList::parse(xml).toMap();
+    EXPECT_EQ(map.value("username").toString(), "ab");
+    EXPECT_EQ(map.value("AutomaticLogon"), QVariant(true));
+}
