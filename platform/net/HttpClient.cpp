@@ -170,7 +170,9 @@ private:
     {
         socket_ = socket;
         socket->setParent(this);
+        // Takes effect only on a connected socket: now for a kept one, on connecting for a new one.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(socket, &QTcpSocket::connected, this, [socket] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
         connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this] { timer_.start(); });
         connect(socket, &QTcpSocket::disconnected, this, [this] { closed(); });
