@@ -7,23 +7,27 @@
 #include <QUrl>
 #include <functional>
 
-// The HTTP client under the request class and the picture uploads: POST only, a time-out per
+// The HTTP client under the request class, the picture uploads and the web view: a time-out per
 // request, compressed replies accepted and inflated, the server's certificate always checked.
+// A request goes out at most once: a connection that breaks before the reply is a failure, never
+// a reason to send again. Redirects are not followed, and a reply has a size limit.
 namespace net {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 struct HttpRequest {
     static constexpr int kDefaultTimeoutMs = 10000;
+    static constexpr qint64 kDefaultMaxReplyBytes = qint64(32) << 20;
 
     QUrl url;
+    QByteArray method = "POST";  // or "GET", for pages and pictures
     QByteArray contentType;
     HeaderList headers;  // set as given, after the content type
     QByteArray body;
     int timeoutMs = kDefaultTimeoutMs;  // the longest the transfer may stand still
     // End as soon as a response head outside 200–299 arrives, without waiting for its body.
     bool stopOnErrorStatus = false;
-    qint64 maxBytes = 0;  // a longer body ends the transfer as failed; 0: no limit
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;  // the inflated body; beyond it nothing is kept
 };
 
 struct HttpResponse {
@@ -32,7 +36,8 @@ struct HttpResponse {
     HeaderList headers;
     QByteArray body;        // inflated
     QString error;          // why nothing came back; for diagnostics only, never shown
-    QUrl url;               // where the answer came from, after redirects
+    bool tooLarge = false;  // the reply passed maxReplyBytes (received stays false)
+    QUrl url;               // where the answer came from: the request's own, as no redirect is followed
 };
 
 class HttpClient {
@@ -42,7 +47,7 @@ public:
     // Starts the request; `done` runs once, later, on the calling thread (which must run an
     // event loop: the main thread in the app).
     static void post(const HttpRequest& request, Completion done);
-    // The same for a GET of the URL (pages and pictures); body and content type are not sent.
+    // The same as a GET of the URL (pages and pictures); the body is not sent.
     static void get(const HttpRequest& request, Completion done);
 
     // Sends the request and returns once it has ended. Meanwhile the calling thread's event loop

@@ -1,5 +1,7 @@
 #include "PropertyList.h"
 
+#include <cstring>
+
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
@@ -34,11 +36,11 @@ QVariant fromNode(plist_t node)
         return d;
     }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        QString out = QString::fromUtf8(s ? s : "");
-        free(s);
-        return out;
+        // libplist keeps a text with a NUL in it only up to the NUL but counts it whole, and its
+        // copying reader then stops the process on an assertion; read up to the NUL instead.
+        uint64_t len = 0;
+        const char* s = plist_get_string_ptr(node, &len);
+        return s ? QString::fromUtf8(s, static_cast<qsizetype>(strnlen(s, len))) : QString();
     }
     case PLIST_KEY: {
         char* s = nullptr;

@@ -3,6 +3,7 @@
 #include "Button.h"
 #include "Label.h"
 #include "Recorder.h"
+#include "ScrollView.h"
 #include "Window.h"
 
 #include <QPointer>
@@ -10,6 +11,8 @@
 namespace ui {
 
 namespace {
+constexpr double kMargin = 20;  // the least room between the box and the window's edges
+
 std::vector<QPointer<AlertView>>& shownAlerts()
 {
     static std::vector<QPointer<AlertView>> v;
@@ -50,20 +53,31 @@ void AlertView::build()
     t->setFont(boldSystemFont(17));
     t->setTextAlignment(Qt::AlignHCenter);
     y += 24;
+    const int n = std::max<int>(1, int(buttons_.size()));
+    const bool sideBySide = n == 2;
+    const double buttonsHeight = sideBySide ? 44 : 44 * n;
     if (!message_.isEmpty()) {
         const Size s = Label::textSize(message_, systemFont(14), w - 32);
-        auto* m = new Label(Rect(16, y, w - 32, s.height() + 2), box_);
+        // However long the text, the box stays inside the window with its buttons on show; the
+        // text scrolls instead.
+        const double room = std::max(44.0, height() - 2 * kMargin - y - 6 - 12 - buttonsHeight);
+        const double shown = std::min(s.height() + 2, room);
+        auto* scroll = new ScrollView(Rect(16, y, w - 32, shown), box_);
+        scroll->setContentSize(Size(w - 32, s.height() + 2));
+        scroll->setScrollEnabled(s.height() + 2 > shown);
+        scroll->setBounces(false);
+        messageScroll_ = scroll;
+        auto* m = new Label(Rect(0, 0, w - 32, s.height() + 2));
         m->setText(message_);
         m->setFont(systemFont(14));
         m->setNumberOfLines(0);
         m->setTextAlignment(Qt::AlignHCenter);
-        y += s.height() + 6;
+        scroll->addSubview(m);
+        y += shown + 4;
     }
     y += 12;
     auto* line = new View(Rect(0, y, w, 0.5), box_);
     line->setBackgroundColor(QColor(200, 200, 200));
-    const int n = std::max<int>(1, int(buttons_.size()));
-    const bool sideBySide = n == 2;
     QPointer<AlertView> self(this);
     for (int i = 0; i < int(buttons_.size()); ++i) {
         Rect f = sideBySide ? Rect(i * w / 2, y, w / 2, 44) : Rect(0, y + 44 * i, w, 44);
@@ -80,7 +94,7 @@ void AlertView::build()
             sep->setBackgroundColor(QColor(200, 200, 200));
         }
     }
-    const double h = y + (sideBySide ? 44 : 44 * n);
+    const double h = y + buttonsHeight;
     box_->setFrame(Rect((width() - w) / 2, (height() - h) / 2, w, h));
     for (QWidget* c : box_->findChildren<QWidget*>())
         c->show();
@@ -99,12 +113,13 @@ void AlertView::show()
         return;
     shown_ = true;
     Recorder::instance().alerts.push_back(ShownAlert{title_, message_, buttons_, tag()});
+    Window* w = Window::key();
+    if (w)
+        setFrame(w->bounds());
     build();
     shownAlerts().emplace_back(this);
-    if (Window* w = Window::key()) {
-        setFrame(w->bounds());
+    if (w)
         w->addOverlay(this);
-    }
 }
 
 void AlertView::dismissWithClickedButtonIndex(int, bool)

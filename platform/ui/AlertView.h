@@ -9,6 +9,7 @@
 namespace ui {
 
 class AlertView;
+class ScrollView;
 
 class AlertViewDelegate {
 public:
@@ -40,6 +41,9 @@ public:
     QVariant userInfo() const { return userInfo_; }
     void setUserInfo(const QVariant& v) { userInfo_ = v; }
     bool isVisible() const { return shown_; }
+    // The box on screen, and the message's scroll view (nullptr without a message); once shown.
+    View* box() const { return box_; }
+    ScrollView* messageScrollView() const { return messageScroll_; }
 
     // A person taps the button: the alert goes, then the delegate hears the index.
     void clickButtonAtIndex(int index);
@@ -60,6 +64,7 @@ private:
     QVariant userInfo_;
     bool shown_ = false;
     View* box_ = nullptr;
+    ScrollView* messageScroll_ = nullptr;
 };
 
 }  // namespace ui

@@ -104,9 +104,11 @@ void ProgressOverlay::layoutSubviews()
         y += 24;
     }
     if (!details_->text().isEmpty()) {
-        const Size s = Label::textSize(details_->text(), details_->font(), pw - 20);
-        details_->setFrame(Rect(10, y, pw - 20, s.height() + 2));
-        y += s.height() + 4;
+        // A server's long text is cut at the window's edge rather than pushing the panel past it.
+        const double room = std::max(20.0, height() - 40 - y - 12);
+        const double h = std::min(Label::textSize(details_->text(), details_->font(), pw - 20).height() + 2, room);
+        details_->setFrame(Rect(10, y, pw - 20, h));
+        y += h + 2;
     }
     const double ph = std::max(y + 12, 60.0);
     panel_->setFrame(Rect((width() - pw) / 2, (height() - ph) / 2, pw, ph));

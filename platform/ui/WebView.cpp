@@ -124,7 +124,7 @@ void WebView::start(const QUrl& url, WebViewNavigationType)
     net::HttpRequest req;
     req.url = url;
     req.timeoutMs = kTimeoutMs;
-    req.maxBytes = kMaxPageBytes;
+    req.maxReplyBytes = kMaxPageBytes;
     req.headers = {{"User-Agent", "Mozilla/5.0 (Linux) LanyiWebView/1.0"}};
     net::HttpClient::get(req, [self, mine](const net::HttpResponse& response) {
         if (self && mine == self->load_)
@@ -223,7 +223,7 @@ void WebView::fetchPicture(const QUrl& url)
     net::HttpRequest req;
     req.url = url;
     req.timeoutMs = kTimeoutMs;
-    req.maxBytes = kMaxPageBytes;
+    req.maxReplyBytes = kMaxPageBytes;
     QPointer<WebView> self(this);
     QPointer<QTextDocument> doc = browser_->document();
     const QUrl page = base_;

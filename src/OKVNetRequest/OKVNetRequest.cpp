@@ -66,6 +66,9 @@ bool isJsonWritable(const QVariant& value)
     }
 }
 
+// Smaller replies are read at once; larger ones on a background queue.
+constexpr qsizetype kParseOnMainThreadBytes = 256 * 1024;
+
 // After a transport failure: can the device reach the internet, and the api server?
 void showNoReplyNotice(std::shared_ptr<OKVNetRequest> request, int notice)
 {
@@ -92,6 +95,21 @@ struct OKVNetRequest::Impl {
     QString requestData;  // the JSON text of the form field "requestData"
     net::HeaderList headers;
     net::HttpResponse response;
+
+    // What GetData and the completion do, on a reply read already.
+    void handleReply(OKVNetRequest& self, const std::optional<QVariantMap>& reply, int notice, const NetBlock& netBlock,
+                     const NetError& netError)
+    {
+        if (reply && ReadInteger(reply->value(QStringLiteral("R"))) == 200) {
+            if (netBlock)
+                netBlock(*reply);
+        } else {
+            self.ShowNotice(QStringLiteral("提示"), reply ? StringForKey(*reply, QStringLiteral("I")) : QString(), 0, notice);
+            if (netError)
+                netError(static_cast<int>(ReadInteger(reply ? reply->value(QStringLiteral("R")) : QVariant())), reply);
+        }
+        removeSpinner(self);
+    }
 
     void removeSpinner(OKVNetRequest& self)
     {
@@ -158,25 +176,35 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
         ShowWq(SetProcess);
 
     auto self = shared_from_this();
-    const QString apiName = StringForKey(dict, QStringLiteral("TX"));
-    auto completed = [self, apiName, netBlock, netError, SetNotice](const net::HttpResponse& response) {
+    // Runs once the reply is handled; `then` ends a synchronous wait.
+    auto completed = [self, netBlock, netError, SetNotice](const net::HttpResponse& response, std::function<void()> then) {
         self->d->response = response;
-        if (response.received) {
-            if (std::optional<QVariantMap> data = self->GetData(SetNotice, apiName)) {
-                const QVariantMap copy = *data;
-                if (netBlock)
-                    netBlock(copy);
-            } else if (netError) {
-                const std::optional<QVariantMap> reply = self->responseDictionary();
-                netError(static_cast<int>(ReadInteger(reply ? reply->value(QStringLiteral("R")) : QVariant())), reply);
-            }
-            self->d->removeSpinner(*self);
-        } else {
+        if (!response.received) {
             if (netError)
                 netError(1, std::nullopt);
             self->d->removeSpinner(*self);
-            showNoReplyNotice(self, SetNotice);
+            if (response.tooLarge)
+                self->ShowNotice(QStringLiteral("提示"), QStringLiteral("返回的数据过多，无法显示！"), 0, SetNotice);
+            else
+                showNoReplyNotice(self, SetNotice);
+            if (then)
+                then();
+            return;
         }
+        auto handle = [self, netBlock, netError, SetNotice, then](const std::optional<QVariantMap>& reply) {
+            self->d->handleReply(*self, reply, SetNotice, netBlock, netError);
+            if (then)
+                then();
+        };
+        if (response.body.size() < kParseOnMainThreadBytes) {
+            handle(parseReplyBody(response.body));
+            return;
+        }
+        // A list of thousands of rows takes a while to read; the screen keeps drawing meanwhile.
+        ui::dispatchBackground([body = response.body, handle] {
+            auto reply = std::make_shared<std::optional<QVariantMap>>(parseReplyBody(body));
+            ui::dispatchMain([handle, reply] { handle(*reply); });
+        });
     };
 
     if (!json) {
@@ -200,18 +228,20 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
     request.contentType = QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8");
     request.headers = d->headers;
     request.body = net::HttpClient::formBody({{QStringLiteral("requestData"), d->requestData}});
+    request.maxReplyBytes = Settings::maxReplyBytes();
 
     if (!synchronous) {
-        net::HttpClient::post(request, completed);
+        net::HttpClient::post(request, [completed](const net::HttpResponse& response) { completed(response, {}); });
         return;
     }
     // Synchronous: the handler has run when this returns; the screen takes no input meanwhile.
     QEventLoop loop;
     bool ended = false;
     net::HttpClient::post(request, [&, completed](const net::HttpResponse& response) {
-        completed(response);
-        ended = true;
-        loop.quit();
+        completed(response, [&] {
+            ended = true;
+            loop.quit();
+        });
     });
     if (!ended)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -261,7 +291,11 @@ std::optional<QString> OKVNetRequest::ChangeIntoJSON(const QVariantMap& dict)
 std::optional<QVariantMap> OKVNetRequest::responseDictionary() const
 {
     // The HTTP client has inflated a compressed body already.
-    const QByteArray& body = d->response.body;
+    return parseReplyBody(d->response.body);
+}
+
+std::optional<QVariantMap> OKVNetRequest::parseReplyBody(const QByteArray& body)
+{
     if (body.isEmpty())
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(body);

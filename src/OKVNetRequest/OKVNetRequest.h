@@ -66,6 +66,8 @@ public:
     std::optional<QVariantMap> GetData(int notice, const QString& apiName);
     static std::optional<QString> ChangeIntoJSON(const QVariantMap& dict);
     std::optional<QVariantMap> responseDictionary() const;
+    // A reply body as responseDictionary reads it: a JSON object, else nothing.
+    static std::optional<QVariantMap> parseReplyBody(const QByteArray& body);
     void ShowWq(int style);
     void ShowNotice(const QString& title, const QString& setContent, int setResult, int setType);
     void ShowVrk(const QString& title, const QString& message, int setType);

@@ -48,6 +48,7 @@ const std::map<std::string, QString>& defaults()
         {"MAP_APP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id1180000626")},
         {"GOOGLE_MAPS_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id585027354")},
         {"AMAP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id461703208")},
+        {"MAX_REPLY_BYTES", QStringLiteral("33554432")},
     };
     return table;
 }
@@ -169,5 +170,12 @@ QString amapSourceApplication() { return value("AMAP_SOURCE_APPLICATION"); }
 QString mapAppStoreUrl() { return value("MAP_APP_STORE_URL"); }
 QString googleMapsStoreUrl() { return value("GOOGLE_MAPS_STORE_URL"); }
 QString amapStoreUrl() { return value("AMAP_STORE_URL"); }
+
+qint64 maxReplyBytes()
+{
+    bool ok = false;
+    const qint64 n = value("MAX_REPLY_BYTES").toLongLong(&ok);
+    return ok && n > 0 ? n : qint64(32) << 20;  // an unreadable value keeps the default
+}
 
 }  // namespace Settings

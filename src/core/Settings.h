@@ -34,6 +34,7 @@ QString pushCertificate();       // PUSH_CERTIFICATE: file name of the push test
 QString pushCertificatePassword();  // PUSH_CERTIFICATE_PASSWORD: five lower-case letters (secret)
 QString pushDeviceToken();       // PUSH_DEVICE_TOKEN: 64 hex digits, the push test's device
 QString pushGateway();           // PUSH_GATEWAY: host:port of the push service (loopback stand-in)
+qint64 maxReplyBytes();          // MAX_REPLY_BYTES: the largest api reply taken in, 32 MiB
 
 // Hospital guidance and maps.
 QString hospitalMapName();       // HOSPITAL_MAP_NAME: pin and hand-off title; empty: HOSPITAL_NAME and twelve blanks

@@ -3,6 +3,7 @@
 #include "store/PropertyList.h"
 #include "store/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -49,4 +50,36 @@ TEST(Analytics, WritesJsonLinesAndKeepsRecords)
     const auto lines = f.readAll().trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[2].contains("\"kind\":\"page_end\""));
+}
+
+TEST(Paths, TheHomeAndEveryFolderInItAreTheOwnersAlone)
+{
+    const QString home = store::Paths::home();
+    // Left open by an earlier run: the home, and Library made by someone else.
+    QDir().mkpath(home + "/Library");
+    for (const QString& dir : {home, home + "/Library"})
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::ExeOther);
+    store::UserDefaults::standard().setObject(QStringLiteral("1"), "k");
+    store::UserDefaults::standard().synchronize();
+    for (const QString& dir : {store::Paths::documents(), store::Paths::caches(), store::Paths::tmp(), store::Paths::preferences(),
+                               home + "/Library", home}) {
+        SCOPED_TRACE(dir.toStdString());
+        const QFile::Permissions p = QFileInfo(dir).permissions();
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        EXPECT_EQ(p & (QFile::Permissions(0x0077) | owner), owner) << std::hex << int(p);  // nothing for group or others
+    }
+}
+
+TEST(PropertyList, ATextWithANulByteIsReadUpToIt)
+{
+    // Found by fuzzing: such a text in the user defaults file stopped the app at every start.
+    const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                      "<key>username</key><string>ab\0cd</string><key>AutomaticLogon</key><true/>"
+                                      "</dict></plist>",
+                                      153);
+    ASSERT_TRUE(xml.contains('\0'));
+    const QVariantMap map = store::PropertyList::parse(xml).toMap();
+    EXPECT_EQ(map.value("username").toString(), "ab");
+    EXPECT_EQ(map.value("AutomaticLogon"), QVariant(true));
 }

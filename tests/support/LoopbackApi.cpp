@@ -143,6 +143,13 @@ LoopbackApi::Reply LoopbackApi::Reply::raw(const QByteArray& body, int status, c
     return r;
 }
 
+LoopbackApi::Reply LoopbackApi::Reply::redirect(const QString& location, int status)
+{
+    Reply r = raw("<html>moved</html>", status);
+    r.headers.append({"Location", location.toUtf8()});
+    return r;
+}
+
 LoopbackApi::Reply LoopbackApi::Reply::delayed(int ms) const
 {
     Reply r = *this;
@@ -228,6 +235,8 @@ struct LoopbackApi::Impl {
                 return;
         }
         res.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            res.set_header(name.toStdString(), value.toStdString());
         QByteArray body = reply.body;
         QByteArray type = reply.contentType;
         if (reply.gzip) {

@@ -53,8 +53,11 @@ public:
         QByteArray contentType = "application/json; charset=utf-8";
         int delayMs = 0;     // wait before answering (past 10 s the app gives up)
         bool gzip = false;   // send the body gzip-compressed, with Content-Encoding
+        QList<QPair<QByteArray, QByteArray>> headers;  // sent as well
 
         static Reply json(const QVariantMap& object, int status = 200);
+        // A redirect (307 keeps the method and body) to the location.
+        static Reply redirect(const QString& location, int status = 307);
         static Reply raw(const QByteArray& body, int status = 200,
                          const QByteArray& contentType = "text/html; charset=utf-8");
         Reply delayed(int ms) const;
