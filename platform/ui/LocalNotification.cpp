@@ -69,7 +69,7 @@ void showNotice(const QString& body)
         return;
     if (currentNotice)
         currentNotice->deleteLater();
-    QString title = QGuiApplication::applicationDisplayName();
+    const QString title = w->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : w->windowTitle();
     auto* notice = new NotificationNotice(title, body);
     currentNotice = notice;
     w->addOverlay(notice);

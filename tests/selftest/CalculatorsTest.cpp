@@ -1,6 +1,6 @@
 // The self-test menu, the result page and the four calculators: their arithmetic as tables of
 // cases (band edges, bad input), and the screens driven as a person would.
-#include "support/Screens.h"
+#include "SelfTestSupport.h"
 
 #include "selftest/BMIvaluesController.h"
 #include "selftest/ExpectedDateController.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+using namespace selftesttest;
 
 namespace {
 
@@ -200,6 +201,7 @@ namespace {
 class SelfTestScreens : public ::testing::Test {
 protected:
     std::shared_ptr<ui::NavigationController> nav;
+    void SetUp() override { themeBars(); }
 
     HealthGadgetController* openMenu()
     {
@@ -262,6 +264,7 @@ TEST_F(SelfTestScreens, MenuShowsEightPicturesThatOpenTheirTestsByName)
         nav->popViewControllerAnimated(false);
         ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 1; }));
     }
+    settle(nav);
     grab(nav->view(), QStringLiteral("selftest_menu"));
 }
 
@@ -298,6 +301,7 @@ TEST_F(SelfTestScreens, BmiChecksTheFieldsAndShowsTheVerdict)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("BMI自测"));
     EXPECT_TRUE(page->DetailString.startsWith(QStringLiteral("您的BMI值是：18.50。您的体重状况为：正常,")));
+    settle(nav);
     grab(nav->view(), QStringLiteral("selftest_bmi_result"));
 
     // Back on the form, the inputs are as they were.
@@ -305,6 +309,7 @@ TEST_F(SelfTestScreens, BmiChecksTheFieldsAndShowsTheVerdict)
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController().get() == s; }));
     EXPECT_EQ(s->TextField3->text(), QStringLiteral("74"));
     EXPECT_FLOAT_EQ(s->wei, 74);
+    settle(nav);
     grab(nav->view(), QStringLiteral("selftest_bmi_form"));
 }
 
@@ -324,6 +329,7 @@ TEST_F(SelfTestScreens, WaistHipSexButtonsSelectTheSexTapped)
 
     type(s->UpField, QStringLiteral("81"));
     type(s->DownField, QStringLiteral("100"));
+    settle(nav);
     grab(nav->view(), QStringLiteral("selftest_waisthip_form"));
     tap(buttonTitled(s->view(), QStringLiteral("查看结果")));
     auto* page = resultPage();
@@ -358,6 +364,7 @@ TEST_F(SelfTestScreens, DueDateTakesThePickedDay)
     auto* s = openTest<ExpectedDateController>(3);
     ASSERT_NE(s, nullptr);
     s->DatePicker->setDate(QDateTime(QDate(2014, 3, 1), QTime(0, 10)));
+    settle(nav);
     grab(nav->view(), QStringLiteral("selftest_duedate"));
     tap(buttonTitled(s->view(), QStringLiteral("查看结果")));
     auto* page = resultPage();

@@ -1,6 +1,6 @@
 // The four questionnaire self-tests: their bands as tables, and the screens answered as a
 // person would, including what happens after the last question.
-#include "support/Screens.h"
+#include "SelfTestSupport.h"
 
 #include "selftest/FattyLiverController.h"
 #include "selftest/HealthDetailViewController.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+using namespace selftesttest;
 
 namespace {
 
@@ -103,6 +104,7 @@ namespace {
 class Questionnaires : public ::testing::Test {
 protected:
     std::shared_ptr<ui::NavigationController> nav;
+    void SetUp() override { themeBars(); }
 
     template <typename T>
     T* open(const char* className, const char* menuTitle)
@@ -160,8 +162,10 @@ TEST_F(Questionnaires, FattyLiverCountsItsQuestionsAndScores)
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->title(), QStringLiteral("问题 1/20"));
         EXPECT_EQ(s->TitleLabel->text(), QStringLiteral("1、B型超声波检查诊断为脂肪肝。"));
-        if (r.yes == 13)
+        if (r.yes == 13) {
+            settle(nav);
             grab(nav->view(), QStringLiteral("selftest_fattyliver"));
+        }
         QStringList answers;
         for (int i = 0; i < r.yes; ++i)
             answers << QStringLiteral("是");
@@ -197,6 +201,7 @@ TEST_F(Questionnaires, HypertensionBandsAndAnswersAfterTheLastQuestion)
         EXPECT_EQ(page->title(), QStringLiteral("高血压自测"));
         EXPECT_TRUE(page->DetailString.startsWith(opening));
         if (yes == 13) {
+            settle(nav);
             grab(nav->view(), QStringLiteral("selftest_hypertension_result"));
             // Back on the last question, further answers add nothing and open the same verdict.
             const QString first = page->DetailString;
@@ -230,6 +235,7 @@ TEST_F(Questionnaires, ProstateNeedsAChoiceAndSwitchesOptionsForTheNightQuestion
     auto* chosen = qobject_cast<ui::ImageView*>(s->view()->viewWithTag(13));
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->image().qimage(), ui::Image::named(QStringLiteral("everyday_button2.png")).qimage());
+    settle(nav);
     grab(nav->view(), QStringLiteral("selftest_prostate"));
     press();
     EXPECT_EQ(s->totale_score, 3);
@@ -303,6 +309,7 @@ TEST_F(Questionnaires, HepatitisBReadsTheMarkersAsACode)
     for (int i : {0, 2, 4})
         tap(s->Buttons[i]);
     EXPECT_EQ(s->code(), QStringLiteral("21212"));
+    settle(nav);
     grab(nav->view(), QStringLiteral("selftest_hepatitisb"));
     tap(buttonTitled(s->view(), QStringLiteral("查看结果")));
     ASSERT_TRUE(waitUntil([&] { return results().size() == 1 && nav->topViewController().get() != s; }));

@@ -1,6 +1,6 @@
 // Medication reminders: the file, the scheduling rules, the two screens driven as a person
 // would, and scheduling from the file at launch.
-#include "support/Screens.h"
+#include "SelfTestSupport.h"
 
 #include "app/AppDelegate.h"
 #include "selftest/ClockController.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+using namespace selftesttest;
 
 namespace {
 
@@ -33,23 +34,16 @@ QVariantMap entry(const QString& name, const QString& begin, const QString& repe
             {"isOpen", open},    {"clockTimeList", list}};
 }
 
-// The latest alert: an input check, titled "提示" with the single button "确定"; answered.
-void expectAlert(const QString& message)
-{
-    const auto& alerts = ui::Recorder::instance().alerts;
-    ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back().title, QStringLiteral("提示"));
-    EXPECT_EQ(alerts.back().message, message);
-    EXPECT_EQ(alerts.back().buttons, QStringList{QStringLiteral("确定")});
-    tapAlertButton(0);
-}
-
 class Reminders : public ::testing::Test {
 protected:
     ui::LocalNotificationCenter& center = ui::LocalNotificationCenter::shared();
     std::shared_ptr<ui::NavigationController> nav;
 
-    void SetUp() override { center.cancelAllLocalNotifications(); }
+    void SetUp() override
+    {
+        themeBars();
+        center.cancelAllLocalNotifications();
+    }
     void TearDown() override { center.cancelAllLocalNotifications(); }
 
     static QString path() { return store::Paths::caches() + "/timeLocalList.plist"; }
@@ -202,6 +196,7 @@ TEST_F(Reminders, AddingTheFirstReminder)
     auto* notice = labelWithText(list->view(), QStringLiteral("暂无用药提醒，请添加"));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->frame(), ui::Rect(70, (ui::Window::screenHeight() - 64) / 2 - 50, 180, 50));
+    settle(nav);
     grab(nav->view(), QStringLiteral("reminders_empty"));
 
     tap(buttonTitled(list->view(), QStringLiteral("添  加")));
@@ -227,11 +222,13 @@ TEST_F(Reminders, AddingTheFirstReminder)
     tap(buttonAt(e->tableView, ui::Rect(268, 15, 30, 30)));
     ASSERT_TRUE(isShown(e->repeatTableView));
     EXPECT_FALSE(e->tableView->isScrollEnabled());
+    settle(nav);
     grab(nav->view(), QStringLiteral("reminders_repeat_dropdown"));
     e->repeatTableView->tapRow({0, 1});
     EXPECT_EQ(e->repeatLabel->text(), QStringLiteral("每天"));
     EXPECT_FALSE(isShown(e->repeatTableView));
     EXPECT_TRUE(e->tableView->isScrollEnabled());
+    settle(nav);
     grab(nav->view(), QStringLiteral("reminders_editor"));
 
     EXPECT_TRUE(center.scheduledLocalNotifications().empty());  // nothing until saved
@@ -248,6 +245,7 @@ TEST_F(Reminders, AddingTheFirstReminder)
     auto* row = list->tableView->cellForRowAtIndexPath({0, 0});
     EXPECT_NE(labelWithText(row, QStringLiteral("阿莫西林")), nullptr);
     EXPECT_NE(labelWithText(row, QStringLiteral("开始时间:%1 08:00").arg(today)), nullptr);
+    settle(nav);
     grab(nav->view(), QStringLiteral("reminders_list"));
 }
 
@@ -260,6 +258,12 @@ TEST_F(Reminders, ChangingTheStartDateMovesEveryTimeAndKeepsCollisionsOnce)
     type(e->nameField, QStringLiteral("二甲双胍"));
     addTime(e, QTime(7, 30));
     addTime(e, QTime(19, 0));
+    tap(buttonAt(e->tableView, ui::Rect(252, 9, 50, 50)));
+    settle(nav);
+    grab(nav->view(), QStringLiteral("reminders_time_panel"));
+    tap(e->pickerView);  // a tap beside the picker closes it and adds nothing
+    EXPECT_FALSE(isShown(e->pickerView));
+    EXPECT_EQ(e->timeListArray.size(), 2);
     pickStartDate(e, QDate(2027, 1, 31));
     EXPECT_EQ(e->beginTimeLabel->text(), QStringLiteral("2027-01-31"));
     addTime(e, QTime(7, 30));  // a new date: the same time of day is accepted again
@@ -329,6 +333,7 @@ TEST_F(Reminders, SwitchingEditingAndDeletingRescheduleEverything)
     EXPECT_EQ(e->beginTimeLabel->text(), QStringLiteral("2026-12-18"));
     EXPECT_EQ(e->repeatLabel->text(), QStringLiteral("每周"));
     EXPECT_EQ(timeRows(e), (QStringList{"12:30", "18:00"}));
+    settle(nav);
     grab(nav->view(), QStringLiteral("reminders_edit"));
     tap(buttonTitled(e->view(), QStringLiteral("修  改")));
     ASSERT_EQ(ui::Recorder::instance().alerts.back().message, QStringLiteral("添加成功"));
