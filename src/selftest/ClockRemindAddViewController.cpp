@@ -64,6 +64,13 @@ void ClockRemindAddViewController::viewDidLoad()
     reloadTable();
 }
 
+void ClockRemindAddViewController::viewWillAppear(bool animated)
+{
+    TalvoViewStyle::viewWillAppear(animated);
+    if (auto* nav = navigationController())
+        nav->setNavigationBarHidden(false, false);
+}
+
 void ClockRemindAddViewController::reloadTable()
 {
     tableView->reloadData();

@@ -27,6 +27,7 @@ public:
     void setChooseRow(int row) { chooseRow = row; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     void dateAct();
     void addAct();

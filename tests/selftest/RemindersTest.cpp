@@ -372,6 +372,35 @@ TEST_F(Reminders, DamagedEntriesShowWithoutTimesAndNeverFire)
     expectAlert(QStringLiteral("请添加提醒时间"));
 }
 
+TEST_F(Reminders, AReminderTwoMinutesAheadFiresInTheApp)
+{
+    qint64 ahead = 0;  // how far the test has moved the clock
+    center.setClock([&] { return QDateTime::currentDateTime().addSecs(ahead); });
+    auto* list = openList();
+    tap(buttonTitled(list->view(), QStringLiteral("添  加")));
+    auto* e = editor();
+    ASSERT_NE(e, nullptr);
+    type(e->nameField, QStringLiteral("硝苯地平"));
+    tap(buttonAt(e->tableView, ui::Rect(268, 15, 30, 30)));
+    e->repeatTableView->tapRow({0, 1});  // 每天
+    tap(buttonAt(e->tableView, ui::Rect(252, 9, 50, 50)));
+    e->pickerView->timePicker()->turnWheel(1, 2);  // two minutes on, as a finger turns it
+    tap(e->pickerView->doneButton());
+    tap(buttonTitled(e->view(), QStringLiteral("添  加")));
+    expectAlert(QStringLiteral("添加成功"));
+    ASSERT_EQ(center.scheduledLocalNotifications().size(), 1u);
+    EXPECT_TRUE(ui::Recorder::instance().notifications.empty());
+
+    ahead = 3 * 60;
+    center.fireDue();
+    ASSERT_EQ(ui::Recorder::instance().notifications.size(), 1u);
+    EXPECT_EQ(ui::Recorder::instance().notifications[0].body, QStringLiteral("请及时使用药物：硝苯地平"));
+    EXPECT_EQ(ui::Application::shared().iconBadgeNumber(), 1);
+    settle(nav);
+    grab(ui::Window::key(), QStringLiteral("reminders_fired"));
+    center.setClock(nullptr);
+}
+
 TEST_F(Reminders, LaunchSchedulesTheSwitchedOnRemindersOfTheFile)
 {
     seed({entry("阿莫西林", "2026-12-17", "每天", "1", {"2026-12-17 08:00", "2026-12-17 20:00"}),
