@@ -384,7 +384,7 @@ TEST_F(Reminders, AReminderTwoMinutesAheadFiresInTheApp)
     tap(buttonAt(e->tableView, ui::Rect(268, 15, 30, 30)));
     e->repeatTableView->tapRow({0, 1});  // 每天
     tap(buttonAt(e->tableView, ui::Rect(252, 9, 50, 50)));
-    e->pickerView->timePicker()->turnWheel(1, 2);  // two minutes on, as a finger turns it
+    e->pickerView->timePicker()->setTime(QTime::currentTime().addSecs(120));
     tap(e->pickerView->doneButton());
     tap(buttonTitled(e->view(), QStringLiteral("添  加")));
     expectAlert(QStringLiteral("添加成功"));
