@@ -6,6 +6,7 @@
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
+#include "ui/SwipeToDelete.h"
 #include "ui/Switch.h"
 #include "ui/Window.h"
 
@@ -26,6 +27,7 @@ void ClockRemindViewController::viewDidLoad()
     tableView->setBackgroundColor(Qt::transparent);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
+    ui::SwipeToDelete::enable(tableView);
 
     addButton = view()->add<ui::Button>(ui::Rect(10, h - 50, 300, 42));
     addButton->setTitle(QStringLiteral("添  加"));

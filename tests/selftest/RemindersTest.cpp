@@ -14,6 +14,10 @@
 #include "ui/LocalNotification.h"
 #include "ui/Recorder.h"
 #include "ui/Switch.h"
+#include "ui/SwipeToDelete.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <QDir>
 #include <QFile>
@@ -344,8 +348,24 @@ TEST_F(Reminders, SwitchingEditingAndDeletingRescheduleEverything)
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController().get() == list; }));
     EXPECT_TRUE(switchOf(1)->isOn());
 
-    // Swipe deletion: the last one leaves an empty array and the notice.
-    list->tableView->deleteRow({0, 0});
+    // Swipe deletion: a finger drawn leftwards shows "删除"; the last one leaves an empty array
+    // and the notice.
+    auto* swipe = list->tableView->findChild<ui::SwipeToDelete*>();
+    ASSERT_NE(swipe, nullptr);
+    auto send = [&](QEvent::Type type, QPointF at) {
+        QMouseEvent e(type, at, list->tableView->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->tableView, &e);
+    };
+    send(QEvent::MouseButtonPress, {200, 30});
+    send(QEvent::MouseMove, {150, 31});
+    send(QEvent::MouseButtonRelease, {120, 32});
+    ASSERT_TRUE(swipe->confirmButton());
+    EXPECT_EQ(swipe->confirmButton()->title(), QStringLiteral("删除"));
+    EXPECT_EQ(swipe->shownRow(), (ui::IndexPath{0, 0}));
+    settle(nav);
+    grab(nav->view(), QStringLiteral("reminders_swipe"));
+    tap(swipe->confirmButton());
     EXPECT_EQ(scheduledBodies(), (QStringList{"请及时使用药物：布洛芬", "请及时使用药物：布洛芬"}));
     list->tableView->deleteRow({0, 0});
     EXPECT_TRUE(center.scheduledLocalNotifications().empty());
