@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 
 #ifdef LANYI_HAVE_DBUS
 #include <QDBusConnection>
@@ -203,7 +204,7 @@ void LocalNotificationCenter::scheduleLocalNotification(const LocalNotification&
     const auto next = nextOccurrence(n, now(), timeZone());
     if (!next)
         return;  // nothing left to fire: an unreadable date or a one-off in the past
-    entries_.push_back(Entry{n, *next});
+    entries_.push_back(Entry{n, *next, next->toMSecsSinceEpoch()});
     arm();
 }
 
@@ -234,17 +235,18 @@ std::vector<QDateTime> LocalNotificationCenter::nextFireDates() const
 void LocalNotificationCenter::fireDue()
 {
     const QDateTime current = now();
-    std::vector<Entry> due;
-    std::vector<Entry> keep;
-    for (Entry& e : entries_)
-        (e.next <= current ? due : keep).push_back(e);
-    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.next < b.next; });
+    const qint64 currentMs = current.toMSecsSinceEpoch();
+    // Only what is due is touched; the others keep their place.
+    auto firstDue = std::stable_partition(entries_.begin(), entries_.end(),
+                                          [currentMs](const Entry& e) { return e.nextMs > currentMs; });
+    std::vector<Entry> due(std::make_move_iterator(firstDue), std::make_move_iterator(entries_.end()));
+    entries_.erase(firstDue, entries_.end());
+    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.nextMs < b.nextMs; });
     // Each fires once, however long the machine slept past it; then it waits for its next turn.
-    for (Entry& e : due) {
+    for (const Entry& e : due) {
         if (auto next = nextOccurrence(e.n, current.addMSecs(1), timeZone()))
-            keep.push_back(Entry{e.n, *next});
+            entries_.push_back(Entry{e.n, *next, next->toMSecsSinceEpoch()});
     }
-    entries_ = std::move(keep);
     arm();
     for (const Entry& e : due)
         deliver(e.n);
@@ -263,8 +265,8 @@ void LocalNotificationCenter::arm()
         QObject::connect(timer_.get(), &QTimer::timeout, [this] { fireDue(); });
     }
     const auto earliest = std::min_element(entries_.begin(), entries_.end(),
-                                           [](const Entry& a, const Entry& b) { return a.next < b.next; });
-    const qint64 wait = std::clamp<qint64>(now().msecsTo(earliest->next), 0, kLongestWaitMs);
+                                           [](const Entry& a, const Entry& b) { return a.nextMs < b.nextMs; });
+    const qint64 wait = std::clamp<qint64>(earliest->nextMs - now().toMSecsSinceEpoch(), 0, kLongestWaitMs);
     timer_->start(int(wait));
 }
 

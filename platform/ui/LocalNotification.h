@@ -65,6 +65,7 @@ private:
     struct Entry {
         LocalNotification n;
         QDateTime next;
+        qint64 nextMs = 0;  // the same moment, for cheap comparisons on every wake-up
     };
     void arm();
     void deliver(const LocalNotification& n);
