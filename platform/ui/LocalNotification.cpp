@@ -201,6 +201,7 @@ std::optional<QDateTime> LocalNotificationCenter::nextOccurrence(const LocalNoti
 
 void LocalNotificationCenter::scheduleLocalNotification(const LocalNotification& n)
 {
+    followZone();
     const auto next = nextOccurrence(n, now(), timeZone());
     if (!next)
         return;  // nothing left to fire: an unreadable date or a one-off in the past
@@ -232,8 +233,26 @@ std::vector<QDateTime> LocalNotificationCenter::nextFireDates() const
     return out;
 }
 
+void LocalNotificationCenter::followZone()
+{
+    // Floating times keep their hour when the device moves to another zone.
+    const QTimeZone zone = timeZone();
+    if (zone.id() == zoneId_)
+        return;
+    zoneId_ = zone.id();
+    const QDateTime current = now();
+    std::vector<Entry> kept;
+    for (const Entry& e : entries_) {
+        const QDateTime from = std::min(current, e.next);  // what was due stays due
+        if (auto next = nextOccurrence(e.n, e.n.floatingTime ? from : e.next, zone))
+            kept.push_back(Entry{e.n, *next, next->toMSecsSinceEpoch()});
+    }
+    entries_ = std::move(kept);
+}
+
 void LocalNotificationCenter::fireDue()
 {
+    followZone();
     const QDateTime current = now();
     const qint64 currentMs = current.toMSecsSinceEpoch();
     // Only what is due is touched; the others keep their place.

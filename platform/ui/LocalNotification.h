@@ -68,12 +68,14 @@ private:
         qint64 nextMs = 0;  // the same moment, for cheap comparisons on every wake-up
     };
     void arm();
+    void followZone();
     void deliver(const LocalNotification& n);
 
     std::vector<Entry> entries_;
     std::unique_ptr<QTimer> timer_;
     std::function<QDateTime()> clock_;
     std::optional<QTimeZone> zone_;
+    QByteArray zoneId_;  // the zone the fire times were worked out in
     std::function<void(const LocalNotification&)> fired_;
     bool desktop_ = true;
 };

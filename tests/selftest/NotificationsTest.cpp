@@ -156,6 +156,18 @@ TEST_F(Firing, FiresOnceWhenDueThenWaitsForTheNextTurn)
     EXPECT_EQ(center.nextFireDates()[0], local(kShanghai, 2026, 12, 21, 9, 2));
 }
 
+TEST_F(Firing, AReminderKeepsItsHourWhenTheDeviceChangesZone)
+{
+    center.scheduleLocalNotification(every(RepeatInterval::Day, {2026, 12, 17}, {20, 0}));
+    EXPECT_EQ(center.nextFireDates()[0], local(kShanghai, 2026, 12, 17, 20, 0));
+    center.setTimeZone(kBerlin);  // a flight west: 20:00 now means 20:00 in Berlin
+    moveTo(local(kShanghai, 2026, 12, 17, 20, 0));
+    EXPECT_TRUE(fired().empty());
+    EXPECT_EQ(center.nextFireDates()[0], local(kBerlin, 2026, 12, 17, 20, 0));
+    moveTo(local(kBerlin, 2026, 12, 17, 20, 0));
+    EXPECT_EQ(fired().size(), 1u);
+}
+
 TEST_F(Firing, CancelAllAndUnreadableDatesScheduleNothing)
 {
     LocalNotification broken = every(RepeatInterval::Day, {2026, 12, 17}, {9, 2});
