@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -29,6 +30,13 @@ struct ShownBanner {
     QString message;
 };
 
+struct FiredNotification {  // a local notification that fired while the app ran
+    QString body;
+    QString sound;
+    int badge = 0;
+    QDateTime at;
+};
+
 class Recorder {
 public:
     static Recorder& instance();
@@ -40,6 +48,7 @@ public:
     std::vector<ShownBanner> banners;
     std::vector<QString> texts;  // transient texts shown in place (toasts)
     std::vector<QUrl> openedUrls;
+    std::vector<FiredNotification> notifications;
     std::optional<int> exitCode;  // the app asked to end the process
     int spinnersShown = 0;
 

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "Tools/GeneralClass.h"
+#include "selftest/ClockController.h"
 
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -19,6 +20,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app)
     triageMainSymptomId = QString();
 
     app.setIconBadgeNumber(0);
+    ClockController::scheduleStoredReminders();
 
     userInfoDict = QVariantMap();
     versionInfoDict = QVariantMap();

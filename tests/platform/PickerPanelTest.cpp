@@ -1,0 +1,68 @@
+// The time wheels, the picker panel and the on/off switch of the reminder screens.
+#include "support/Screens.h"
+
+#include "ui/DateTimePanel.h"
+#include "ui/Switch.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+TEST(TimePicker, WheelsGoRoundOnTheirOwnAndReportEachTurn)
+{
+    ui::TimePicker picker;
+    int changes = 0;
+    picker.addTarget(ui::ControlEvent::ValueChanged, [&](ui::Control*) { ++changes; });
+    picker.setTime(QTime(23, 58, 41));
+    EXPECT_EQ(picker.time(), QTime(23, 58));  // seconds dropped
+    EXPECT_EQ(changes, 0);                     // set by the program: no event
+    picker.turnWheel(1, 3);
+    EXPECT_EQ(picker.time(), QTime(23, 1));    // the minutes go round, the hour stays
+    picker.turnWheel(0, 2);
+    EXPECT_EQ(picker.time(), QTime(1, 1));
+    picker.turnWheel(0, -26);
+    EXPECT_EQ(picker.time(), QTime(23, 1));
+    picker.turnWheel(0, 24);                   // a whole turn changes nothing
+    picker.turnWheel(2, 1);                    // there is no third wheel
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(DateTimePanel, ShowsTheWheelsOfItsModeAndKeepsOneMoment)
+{
+    auto root = std::make_shared<ui::ViewController>();
+    showScreen(root);
+    auto* panel = root->view()->add<ui::DateTimePanel>(ui::Rect(0, 0, 320, 504));
+    EXPECT_EQ(panel->datePicker()->frame(), ui::Rect(0, 324, 320, 200));
+    EXPECT_EQ(panel->doneButton()->frame(), ui::Rect(0, 284, 320, 45));
+    EXPECT_EQ(panel->doneButton()->title(), QStringLiteral("完  成"));
+
+    panel->setDate(QDateTime(QDate(2027, 1, 31), QTime(7, 30)));
+    panel->setMode(ui::DatePickerMode::Time);
+    EXPECT_TRUE(isShown(panel->timePicker()));
+    EXPECT_FALSE(isShown(panel->datePicker()));
+    panel->timePicker()->turnWheel(0, 1);
+    panel->setMode(ui::DatePickerMode::Date);
+    EXPECT_FALSE(isShown(panel->timePicker()));
+    panel->datePicker()->turnWheel(2, 1);
+    EXPECT_EQ(panel->date(), QDateTime(QDate(2027, 1, 1), QTime(8, 30)));  // the day wheel goes round too
+
+    int closed = 0;
+    panel->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control*) { ++closed; });
+    tap(panel);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(Switch, ATapFlipsItAndTellsTheScreen)
+{
+    auto root = std::make_shared<ui::ViewController>();
+    showScreen(root);
+    auto* s = root->view()->add<ui::Switch>(ui::Rect(260, 16, 10, 10));
+    EXPECT_EQ(s->frame(), ui::Rect(260, 16, 51, 31));
+    std::vector<bool> seen;
+    s->addTarget(ui::ControlEvent::ValueChanged, [&](ui::Control* c) { seen.push_back(static_cast<ui::Switch*>(c)->isOn()); });
+    s->setOn(true);
+    EXPECT_TRUE(seen.empty());
+    tap(s);
+    tap(s);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
