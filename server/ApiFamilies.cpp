@@ -9,6 +9,8 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerBookingApi(registry, context);
     registerDoctorApi(registry, context);
     registerReportApi(registry, context);
+    registerEncyclopediaApi(registry, context);
+    registerTriageApi(registry, context);
 }
 
 }  // namespace lanyi::server
