@@ -34,11 +34,11 @@ struct ListReply {
 //   lists::request(this, {{"TX", "G002001"}, {"page_no", "1"}, {"page_size", "100"}},
 //                  &DeptListViewController::ArrayList, &DeptListViewController::TableView);
 // `table` is the screen's table member (a plain or a guarded pointer), or nullptr for a screen
-// that builds its table in `then`.
+// that builds its table in `then`. `failed` runs after the request class has shown its notice.
 template <typename Screen, typename RowsOwner, typename Table, typename TableOwner>
 void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::*rows, Table TableOwner::*table,
-             std::function<void(Screen&, const ListReply&)> then = {}, Fill fill = Fill::Replace,
-             const okv::Options& options = okv::Screen)
+             std::function<void(std::type_identity_t<Screen>&, const ListReply&)> then = {}, Fill fill = Fill::Replace,
+             const okv::Options& options = okv::Screen, std::function<void(std::type_identity_t<Screen>&)> failed = {})
 {
     static_assert(std::is_base_of_v<ui::ViewController, Screen>, "lists::request fills screens");
     static_assert(std::is_base_of_v<RowsOwner, Screen> && std::is_base_of_v<TableOwner, Screen>);
@@ -56,16 +56,18 @@ void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::
         }
         if (then)
             then(*self, page);
-    });
+    }, failed ? OKVNetRequest::NetError([self, failed](int, const std::optional<QVariantMap>&) { failed(*self); })
+              : OKVNetRequest::NetError());
 }
 
 // The same for a screen that builds or fills its table in `then`.
 template <typename Screen, typename RowsOwner>
 void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::*rows, std::nullptr_t,
-             std::function<void(Screen&, const ListReply&)> then = {}, Fill fill = Fill::Replace,
-             const okv::Options& options = okv::Screen)
+             std::function<void(std::type_identity_t<Screen>&, const ListReply&)> then = {}, Fill fill = Fill::Replace,
+             const okv::Options& options = okv::Screen, std::function<void(std::type_identity_t<Screen>&)> failed = {})
 {
-    request(screen, params, rows, static_cast<ui::TableView* Screen::*>(nullptr), std::move(then), fill, options);
+    request(screen, params, rows, static_cast<ui::TableView* Screen::*>(nullptr), std::move(then), fill, options,
+            std::move(failed));
 }
 
 }  // namespace lists

@@ -1,0 +1,16 @@
+#include "BodyPartDeseaseListController.h"
+
+#include "DiseaseOpening.h"
+
+#include "ui/ClassRegistry.h"
+
+BodyPartDeseaseListController::BodyPartDeseaseListController() : PagedListController(Paging{}) {}
+
+QVariantMap BodyPartDeseaseListController::pageQuery() const
+{
+    return {{QStringLiteral("TX"), QStringLiteral("Z001010")}, {QStringLiteral("human_body_id"), classId}};
+}
+
+void BodyPartDeseaseListController::openItem(const QVariantMap& row) { encyclopedia::openDiseaseRow(this, row); }
+
+UI_REGISTER_CLASS(BodyPartDeseaseListController)

@@ -1,0 +1,19 @@
+#include "DiseaseSearchListController.h"
+
+#include "DiseaseOpening.h"
+
+#include "ui/ClassRegistry.h"
+
+DiseaseSearchListController::DiseaseSearchListController() : PagedListController(Paging{Form::Counter, 20, 46, true})
+{
+    setTitle(QStringLiteral("疾病搜索"));
+}
+
+QVariantMap DiseaseSearchListController::pageQuery() const
+{
+    return {{QStringLiteral("TX"), QStringLiteral("Z001004")}, {QStringLiteral("keyword"), keyword}};
+}
+
+void DiseaseSearchListController::openItem(const QVariantMap& row) { encyclopedia::openDiseaseRow(this, row); }
+
+UI_REGISTER_CLASS(DiseaseSearchListController)
