@@ -4,7 +4,7 @@
 
 #include "ui/ClassRegistry.h"
 
-DiseaseSearchListController::DiseaseSearchListController() : PagedListController(Paging{Form::Counter, 20, 46, true})
+DiseaseSearchListController::DiseaseSearchListController() : PagedListController(Paging{Form::Counter, 20, 46, Paging::Empty::Picture})
 {
     setTitle(QStringLiteral("疾病搜索"));
 }

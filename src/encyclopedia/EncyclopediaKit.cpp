@@ -104,21 +104,22 @@ const QList<QPair<QString, QString>>& diseaseFields()
     return fields;
 }
 
-ui::TableViewCell* encyclopediaCell(ui::TableView* table, const QString& identifier, const QString& text)
+ui::TableViewCell* encyclopediaCell(ui::TableView* table, const QString& identifier, const QString& text, double height)
 {
     auto* cell = table->dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
         cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
-        cell->setFrame(ui::Rect(0, 0, screenWidth(), kRowHeight));
+        cell->setFrame(ui::Rect(0, 0, screenWidth(), height));
         cell->setBackgroundColor(Qt::white);
-        auto* selected = new ui::View(ui::Rect(0, 0, screenWidth(), kRowHeight));
+        auto* selected = new ui::View(ui::Rect(0, 0, screenWidth(), height));
         selected->setBackgroundColor(grey(239));
         cell->setSelectedBackgroundView(selected);
         cell->contentView()->setBorder(0.25, grey(204));
-        auto* label = cell->contentView()->add<ui::Label>(ui::Rect(10, 10, 270, 30));
+        auto* label = cell->contentView()->add<ui::Label>(ui::Rect(10, (height - 30) / 2, 270, 30));
         label->setTag(11);
         label->setFont(ui::boldSystemFont(20));
-        auto* arrow = cell->contentView()->add<ui::ImageView>(ui::Rect(screenWidth() - 20 - 12.5, 16.75, 12.5, 12.5));
+        auto* arrow =
+            cell->contentView()->add<ui::ImageView>(ui::Rect(screenWidth() - 20 - 12.5, (height - 12.5) / 2, 12.5, 12.5));
         arrow->setTag(99);
         arrow->setImage(ui::Image::named(QStringLiteral("list_arrow.png")));
         arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
@@ -136,8 +137,15 @@ ui::TableView* plainTable(const ui::Rect& frame)
     return table;
 }
 
-void addNoDataView(ui::View* parent)
+void addNoDataView(ui::View* parent, bool withPicture)
 {
+    if (!withPicture) {
+        auto* label = parent->add<ui::Label>(ui::Rect(screenWidth() / 2 - 50, ui::Window::screenHeight() / 2 - 50, 100, 50));
+        label->setText(QStringLiteral("暂无数据"));
+        label->setTextAlignment(Qt::AlignHCenter);
+        label->setFont(ui::systemFont(17));
+        return;
+    }
     auto* picture = parent->add<ui::ImageView>(ui::Rect(130, 114, 60, 60));
     picture->setImage(ui::Image::named(QStringLiteral("qmtt_al.png")));
     auto* label = parent->add<ui::Label>(ui::Rect(0, 177, 320, 35));
@@ -157,10 +165,10 @@ double textHeight(const QString& text, const QFont& font, double width)
 }
 
 double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const QString& text, double measured,
-                   const QColor& border)
+                   const QColor& border, double cardExtra, double textExtra)
 {
     const double width = screenWidth();
-    auto* card = scroll->add<ui::View>(ui::Rect(8, y, width - 16, measured + 65));
+    auto* card = scroll->add<ui::View>(ui::Rect(8, y, width - 16, measured + cardExtra));
     card->setBackgroundColor(Qt::white);
     card->setCornerRadius(2);
     card->setMasksToBounds(true);
@@ -169,7 +177,7 @@ double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const
     auto* label = card->add<ui::Label>(ui::Rect(10, 5, 100, 30));
     label->setText(title);
     label->setFont(ui::boldSystemFont(18));
-    auto* body = card->add<ui::TextView>(ui::Rect(8, 45, width - 32, measured + 10));
+    auto* body = card->add<ui::TextView>(ui::Rect(8, 45, width - 32, measured + textExtra));
     body->setBackgroundColor(Qt::transparent);
     body->setFont(ui::systemFont(15));
     body->setEditable(false);
@@ -179,7 +187,7 @@ double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const
     // A drag on the text moves the page under it.
     edit->setAttribute(Qt::WA_TransparentForMouseEvents);
     body->setText(text);
-    return measured + 65;
+    return measured + cardExtra;
 }
 
 ui::Button* backHomeButton(double size, std::function<void()> action)

@@ -38,22 +38,24 @@ const QList<QPair<QString, QString>>& diseaseFields();
 
 // The list row of the encyclopedia: white, light grey while selected, the text in bold 20 and
 // the arrow at the right. Reused by identifier and configured afresh for the row.
-ui::TableViewCell* encyclopediaCell(ui::TableView* table, const QString& identifier, const QString& text);
 inline constexpr double kRowHeight = 46;
+ui::TableViewCell* encyclopediaCell(ui::TableView* table, const QString& identifier, const QString& text,
+                                    double height = kRowHeight);
 
 // A plain table of the screen's width, clear, without separators.
 ui::TableView* plainTable(const ui::Rect& frame);
 
-// "qmtt_al.png" and "暂无数据", shown where a search found nothing.
-void addNoDataView(ui::View* parent);
+// "暂无数据" where a search found nothing: under the picture "qmtt_al.png", or alone in the middle.
+void addNoDataView(ui::View* parent, bool withPicture = true);
 
 // The height of the text wrapped in the width, as the text views lay it out.
 double textHeight(const QString& text, const QFont& font, double width);
 
 // A white card with a title over a line and the text below it, at y in the scroll view's
-// content; `measured` is the text's height. Answers the card's height.
+// content; `measured` is the text's height, the card and the text view are that much higher than
+// it. Answers the card's height.
 double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const QString& text, double measured,
-                   const QColor& border);
+                   const QColor& border, double cardExtra = 65, double textExtra = 10);
 
 // The home-style back button of the navigation bar (back_home.png).
 ui::Button* backHomeButton(double size, std::function<void()> action);

@@ -17,14 +17,13 @@ void EncyclopediaListController::viewDidDisappear(bool animated)
     opening_ = false;
 }
 
-double EncyclopediaListController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath)
-{
-    return encyclopedia::kRowHeight;
-}
+double EncyclopediaListController::rowHeight() const { return encyclopedia::kRowHeight; }
+
+double EncyclopediaListController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return rowHeight(); }
 
 ui::TableViewCell* EncyclopediaListController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
-    return encyclopedia::encyclopediaCell(tableView, cellIdentifier(), rowTitle(indexPath.row));
+    return encyclopedia::encyclopediaCell(tableView, cellIdentifier(), rowTitle(indexPath.row), rowHeight());
 }
 
 void EncyclopediaListController::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)

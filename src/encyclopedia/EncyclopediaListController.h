@@ -27,6 +27,7 @@ protected:
     virtual QString rowTitle(int row) const = 0;
     virtual void openRow(int row) = 0;
     virtual QString cellIdentifier() const { return QStringLiteral("EncyclopediasIdentifier"); }
+    virtual double rowHeight() const;
 
     // The table at y, down to the bottom of the screen; not yet on screen.
     ui::TableView* buildTable(double y = 0);

@@ -88,8 +88,8 @@ void PagedListController::pageArrived(int page, const QVariantMap& reply)
         placeFooter();
         return;
     }
-    if (detailArray.isEmpty() && paging_.emptyView) {
-        encyclopedia::addNoDataView(view());
+    if (detailArray.isEmpty() && paging_.empty != Paging::Empty::Table) {
+        encyclopedia::addNoDataView(view(), paging_.empty == Paging::Empty::Picture);
     } else {
         if (!_refreshHeaderView && pagesKnown() > 1) {
             _refreshHeaderView = new OruRefreshTableHeaderView(

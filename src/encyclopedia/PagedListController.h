@@ -30,7 +30,8 @@ public:
         Form form = Form::Counter;
         int pageSize = 20;
         double rowHeight = 46;     // the counter form's footer sits at rows × this
-        bool emptyView = false;    // an empty first page shows "暂无数据" instead of the table
+        enum class Empty { Table, Picture, Label };
+        Empty empty = Empty::Table;  // what an empty first page shows: an empty table, or "暂无数据"
         double tableHeight = -1;   // default: the screen less the bars
     };
 
@@ -51,7 +52,6 @@ public:
 
     void scrollViewDidScroll(ui::ScrollView* scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool willDecelerate) override;
-    double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return height; }
 
     // "page_count" of the last reply, whether the server sent a number or numeric text.
     int pagesKnown() const;
@@ -74,6 +74,7 @@ protected:
 
     int rowCount() const override { return int(detailArray.size()); }
     QString rowTitle(int row) const override;
+    double rowHeight() const override { return height; }
     void openRow(int row) override;
     // After the first page has been placed (table or empty view).
     virtual void firstPageShown() {}

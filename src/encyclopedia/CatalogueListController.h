@@ -1,0 +1,30 @@
+#pragma once
+
+#include "EncyclopediaListController.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+// A catalogue list that the server hands out in pages of 50: the first page is asked when the
+// view loads, then every further page the replies announce, one after another, so no entry is
+// cut off. The table goes on screen with the first reply.
+class CatalogueListController : public EncyclopediaListController {
+public:
+    void viewDidLoad() override;
+
+    QVariantMap dic;  // the last reply
+    QVariantList list_data_array;
+
+protected:
+    // "TX" and the query keys; the page keys are added unless the catalogue takes none.
+    virtual QVariantMap catalogueQuery() const = 0;
+    virtual bool sendsPageKeys() const { return true; }
+    virtual void replyArrived(const QVariantMap&) {}
+
+    int rowCount() const override { return int(list_data_array.size()); }
+    QString rowTitle(int row) const override;
+    QVariantMap rowAt(int row) const;
+
+private:
+    void loadPage(int page);
+};
