@@ -11,6 +11,9 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerReportApi(registry, context);
     registerEncyclopediaApi(registry, context);
     registerTriageApi(registry, context);
+    registerMedicineApi(registry, context);
+    registerFirstaidApi(registry, context);
+    registerLabTestApi(registry, context);
 }
 
 }  // namespace lanyi::server

@@ -35,6 +35,7 @@ const std::map<std::string, QString>& defaults()
         {"PUSH_CERTIFICATE_PASSWORD", QStringLiteral("lanyp")},
         {"PUSH_DEVICE_TOKEN", QStringLiteral("5b1f7c0e9a4d2b8f6c3e1a7d9b0f4e2c8a6d1b3f5e7c9a0b2d4f6e8a1c3b5d7f")},
         {"PUSH_GATEWAY", QStringLiteral("127.0.0.1:2195")},
+        {"ARTICLE_BASE_URL", QString()},  // empty: WEB_HOST + "/articles/"
     };
     return table;
 }
@@ -118,5 +119,11 @@ QString pushCertificate() { return value("PUSH_CERTIFICATE"); }
 QString pushCertificatePassword() { return value("PUSH_CERTIFICATE_PASSWORD"); }
 QString pushDeviceToken() { return value("PUSH_DEVICE_TOKEN"); }
 QString pushGateway() { return value("PUSH_GATEWAY"); }
+
+QString articleBaseUrl()
+{
+    const QString v = value("ARTICLE_BASE_URL");
+    return v.isEmpty() ? webHost() + QStringLiteral("/articles/") : v;
+}
 
 }  // namespace Settings

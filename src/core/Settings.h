@@ -32,5 +32,6 @@ QString pushCertificate();       // PUSH_CERTIFICATE: file name of the push test
 QString pushCertificatePassword();  // PUSH_CERTIFICATE_PASSWORD: five lower-case letters (secret)
 QString pushDeviceToken();       // PUSH_DEVICE_TOKEN: 64 hex digits, the push test's device
 QString pushGateway();           // PUSH_GATEWAY: host:port of the push service (loopback stand-in)
+QString articleBaseUrl();        // ARTICLE_BASE_URL: where relative addresses of first-aid and guideline texts resolve
 
 }  // namespace Settings
