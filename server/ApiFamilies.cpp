@@ -14,6 +14,7 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerMedicineApi(registry, context);
     registerFirstaidApi(registry, context);
     registerLabTestApi(registry, context);
+    registerVaccineApi(registry, context);
 }
 
 }  // namespace lanyi::server

@@ -54,6 +54,22 @@ COMMON = [
 ]
 
 
+# id, name, abbreviation, disease, position, way, doses, dose, note, months of age of each dose
+VACCINES = [
+    (701, "乙肝疫苗", "HepB", "乙型病毒性肝炎", "上臂三角肌", "肌内注射", 3, "10μg/0.5ml", "出生后24小时内接种第1剂。", [0, 1, 6]),
+    (702, "卡介苗", "BCG", "结核病", "上臂三角肌中部略下处", "皮内注射", 1, "0.1ml", "出生时接种。", [0]),
+    (703, "脊灰灭活疫苗", "IPV", "脊髓灰质炎", "上臂三角肌或大腿前外侧", "肌内注射", 2, "0.5ml", "", [2, 3]),
+    (704, "脊灰减毒活疫苗", "bOPV", "脊髓灰质炎", "口服", "口服", 2, "1粒或2滴", "服苗前后半小时内不能吃奶、喝热水。", [4, 48]),
+    (705, "百白破疫苗", "DTaP", "百日咳、白喉、破伤风", "上臂外侧三角肌", "肌内注射", 4, "0.5ml", "", [3, 4, 5, 18]),
+    (706, "白破疫苗", "DT", "白喉、破伤风", "上臂三角肌", "肌内注射", 1, "0.5ml", "", [72]),
+    (707, "麻腮风疫苗", "MMR", "麻疹、流行性腮腺炎、风疹", "上臂外侧三角肌下缘附着处", "皮下注射", 2, "0.5ml", "", [8, 18]),
+    (708, "乙脑减毒活疫苗", "JE-L", "流行性乙型脑炎", "上臂外侧三角肌下缘附着处", "皮下注射", 2, "0.5ml", "", [8, 24]),
+    (709, "A群流脑多糖疫苗", "MPSV-A", "流行性脑脊髓膜炎", "上臂外侧三角肌附着处", "皮下注射", 2, "30μg/0.5ml", "两剂间隔不少于3个月。", [6, 9]),
+    (710, "A群C群流脑多糖疫苗", "MPSV-AC", "流行性脑脊髓膜炎", "上臂外侧三角肌附着处", "皮下注射", 2, "100μg/0.5ml", "", [36, 72]),
+    (711, "甲肝减毒活疫苗", "HepA-L", "甲型病毒性肝炎", "上臂外侧三角肌附着处", "皮下注射", 1, "0.5或1.0ml", "", [18]),
+]
+
+
 def drug(did, name, kind="处方药"):
     return {
         "id": did, "name": name, "forensic_classification": kind,
@@ -177,7 +193,18 @@ def main():
     wbc["item_reference"] = "<table border=\"1\"><tr><td>成人</td><td>(3.5～9.5)×10<sup>9</sup>/L</td></tr><tr><td>新生儿</td><td>(15～20)×10<sup>9</sup>/L</td></tr></table>"
     wbc["item_value"] = "<p><b>增多：</b>急性细菌感染、严重组织损伤、白血病等。</p><p><b>减少：</b>病毒感染、再生障碍性贫血、放化疗后等。</p>"
 
+    vaccines = []
+    schedule = []
+    for vid, name, abbr, disease, position, way, count, dose, memo, months in VACCINES:
+        vaccines.append({"id": vid, "name": name, "bacterin_alphabet": abbr, "prophylaxis_disease": disease,
+                         "inoculation_position": position, "inoculation_way": way, "inoculation_count": count,
+                         "inoculation_dosage_count": dose, "memo": memo})
+        for i, m in enumerate(months):
+            schedule.append({"id": vid, "name": f"{name}（第{i + 1}剂）" if len(months) > 1 else name, "month": m})
+    vaccines[-1].pop("memo")  # a record without its note
+
     out = {
+        "vaccines": vaccines, "vaccine_schedule": sorted(schedule, key=lambda e: e["month"]),
         "medicine_kinds": [kinds[k] for k in sorted(kinds)], "medicine_top_kinds": top,
         "common_medicine_classes": common, "drugs": [drugs[k] for k in sorted(drugs)],
         "firstaid_classes": [{"id": i, "name": n} for i, n in firstaid_classes], "firstaid_articles": articles,

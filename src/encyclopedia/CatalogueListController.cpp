@@ -27,8 +27,10 @@ void CatalogueListController::loadPage(int page)
         [page](CatalogueListController& self, const lists::ListReply& reply) {
             self.dic = reply.reply;
             self.replyArrived(reply.reply);
-            if (page == 1 && self.isViewLoaded())
+            if (page == 1 && self.isViewLoaded()) {
                 self.view()->addSubview(self.TableList);
+                self.firstPageShown();
+            }
             if (self.sendsPageKeys() && page < reply.pageCount && page < kMostPages)
                 self.loadPage(page + 1);
         },

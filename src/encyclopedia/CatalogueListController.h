@@ -20,6 +20,8 @@ protected:
     virtual QVariantMap catalogueQuery() const = 0;
     virtual bool sendsPageKeys() const { return true; }
     virtual void replyArrived(const QVariantMap&) {}
+    // After the first page's rows are on screen.
+    virtual void firstPageShown() {}
 
     int rowCount() const override { return int(list_data_array.size()); }
     QString rowTitle(int row) const override;

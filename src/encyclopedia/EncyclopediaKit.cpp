@@ -165,7 +165,7 @@ double textHeight(const QString& text, const QFont& font, double width)
 }
 
 double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const QString& text, double measured,
-                   const QColor& border, double cardExtra, double textExtra)
+                   const QColor& border, double cardExtra, double textExtra, double labelWidth)
 {
     const double width = screenWidth();
     auto* card = scroll->add<ui::View>(ui::Rect(8, y, width - 16, measured + cardExtra));
@@ -174,7 +174,7 @@ double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const
     card->setMasksToBounds(true);
     card->setBorder(1, border);
     card->add<ui::View>(ui::Rect(0, 40, width - 16, 1))->setBackgroundColor(border);
-    auto* label = card->add<ui::Label>(ui::Rect(10, 5, 100, 30));
+    auto* label = card->add<ui::Label>(ui::Rect(10, 5, labelWidth, 30));
     label->setText(title);
     label->setFont(ui::boldSystemFont(18));
     auto* body = card->add<ui::TextView>(ui::Rect(8, 45, width - 32, measured + textExtra));

@@ -55,7 +55,7 @@ double textHeight(const QString& text, const QFont& font, double width);
 // content; `measured` is the text's height, the card and the text view are that much higher than
 // it. Answers the card's height.
 double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const QString& text, double measured,
-                   const QColor& border, double cardExtra = 65, double textExtra = 10);
+                   const QColor& border, double cardExtra = 65, double textExtra = 10, double labelWidth = 100);
 
 // The home-style back button of the navigation bar (back_home.png).
 ui::Button* backHomeButton(double size, std::function<void()> action);
