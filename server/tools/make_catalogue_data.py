@@ -64,8 +64,8 @@ VACCINES = [
     (706, "白破疫苗", "DT", "白喉、破伤风", "上臂三角肌", "肌内注射", 1, "0.5ml", "", [72]),
     (707, "麻腮风疫苗", "MMR", "麻疹、流行性腮腺炎、风疹", "上臂外侧三角肌下缘附着处", "皮下注射", 2, "0.5ml", "", [8, 18]),
     (708, "乙脑减毒活疫苗", "JE-L", "流行性乙型脑炎", "上臂外侧三角肌下缘附着处", "皮下注射", 2, "0.5ml", "", [8, 24]),
-    (709, "A群流脑多糖疫苗", "MPSV-A", "流行性脑脊髓膜炎", "上臂外侧三角肌附着处", "皮下注射", 2, "30μg/0.5ml", "两剂间隔不少于3个月。", [6, 9]),
-    (710, "A群C群流脑多糖疫苗", "MPSV-AC", "流行性脑脊髓膜炎", "上臂外侧三角肌附着处", "皮下注射", 2, "100μg/0.5ml", "", [36, 72]),
+    (709, "A群流脑疫苗", "MPSV-A", "流行性脑脊髓膜炎", "上臂外侧三角肌附着处", "皮下注射", 2, "30μg/0.5ml", "两剂间隔不少于3个月。", [6, 9]),
+    (710, "A+C流脑疫苗", "MPSV-AC", "流行性脑脊髓膜炎", "上臂外侧三角肌附着处", "皮下注射", 2, "100μg/0.5ml", "", [36, 72]),
     (711, "甲肝减毒活疫苗", "HepA-L", "甲型病毒性肝炎", "上臂外侧三角肌附着处", "皮下注射", 1, "0.5或1.0ml", "", [18]),
 ]
 
@@ -200,7 +200,7 @@ def main():
                          "inoculation_position": position, "inoculation_way": way, "inoculation_count": count,
                          "inoculation_dosage_count": dose, "memo": memo})
         for i, m in enumerate(months):
-            schedule.append({"id": vid, "name": f"{name}（第{i + 1}剂）" if len(months) > 1 else name, "month": m})
+            schedule.append({"id": vid, "name": f"{name}{'①②③④'[i]}" if len(months) > 1 else name, "month": m})
     vaccines[-1].pop("memo")  # a record without its note
 
     out = {

@@ -26,7 +26,10 @@ ui::TableViewCell* VaccineByTimeListController::cellForRowAtIndexPath(ui::TableV
     auto* cell = CatalogueListController::cellForRowAtIndexPath(tableView, indexPath);
     auto* date = qobject_cast<ui::Label*>(cell->contentView()->viewWithTag(kDateTag));
     if (!date) {
-        date = cell->contentView()->add<ui::Label>(ui::Rect(encyclopedia::screenWidth() - 122, 10, 90, 30));
+        // The name keeps the left part of the row, the date the right.
+        if (auto* name = cell->contentView()->viewWithTag(11))
+            name->setFrame(ui::Rect(10, 10, 165, 30));
+        date = cell->contentView()->add<ui::Label>(ui::Rect(encyclopedia::screenWidth() - 148, 10, 115, 30));
         date->setTag(kDateTag);
         date->setFont(ui::boldSystemFont(16));
         date->setTextColor(encyclopedia::grey(175));

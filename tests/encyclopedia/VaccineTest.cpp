@@ -51,7 +51,7 @@ TEST(VaccineBirthDate, ThePickedCalendarDateWhateverTheTimeOfDay)
 
 TEST_F(VaccineTest, BothScopesSendTheDateAsText)
 {
-    api.script("Z001008", ok({{"list", QVariantList{QVariantMap{{"id", "701"}, {"name", QStringLiteral("乙肝疫苗（第1剂）")}, {"date", "2015-03-01"}}}}}));
+    api.script("Z001008", ok({{"list", QVariantList{QVariantMap{{"id", "701"}, {"name", QStringLiteral("乙肝疫苗①")}, {"date", "2015-03-01"}}}}}));
     s = open(std::make_shared<VaccineController>());
     auto* hub = s.topAs<VaccineController>();
     EXPECT_EQ(hub->title(), QStringLiteral("疫苗接种提醒"));
