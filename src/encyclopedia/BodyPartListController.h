@@ -1,20 +1,11 @@
 #pragma once
 
-#include "EncyclopediaListController.h"
-
-#include <QVariantList>
-#include <QVariantMap>
+#include "CatalogueListController.h"
 
 // The body parts the server knows ("Z010001"), each opening its diseases.
-class BodyPartListController : public EncyclopediaListController {
-public:
-    void viewDidLoad() override;
-
-    QVariantMap dic;
-    QVariantList list_data_array;
-
+class BodyPartListController : public CatalogueListController {
 protected:
-    int rowCount() const override { return int(list_data_array.size()); }
-    QString rowTitle(int row) const override;
+    QVariantMap catalogueQuery() const override { return {{QStringLiteral("TX"), QStringLiteral("Z010001")}}; }
+    int pageSize() const override { return 500; }
     void openRow(int row) override;
 };

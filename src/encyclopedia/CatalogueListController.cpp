@@ -4,7 +4,6 @@
 #include "Tools/ListShape.h"
 
 namespace {
-constexpr int kPageSize = 50;
 constexpr int kMostPages = 200;  // a bound against a server that never stops announcing pages
 }  // namespace
 
@@ -20,7 +19,7 @@ void CatalogueListController::loadPage(int page)
     QVariantMap params = catalogueQuery();
     if (sendsPageKeys()) {
         params.insert(QStringLiteral("page_no"), page);
-        params.insert(QStringLiteral("page_size"), kPageSize);
+        params.insert(QStringLiteral("page_size"), pageSize());
     }
     lists::request(
         this, params, &CatalogueListController::list_data_array, &CatalogueListController::TableList,

@@ -53,15 +53,8 @@ void CheckPossibleDiseaseController::viewDidDisappear(bool animated)
 void CheckPossibleDiseaseController::backAction()
 {
     auto* nav = navigationController();
-    if (!nav)
-        return;
-    for (const auto& screen : nav->viewControllers()) {
-        if (screen->className() == QStringLiteral("IntelligenceViewController")) {
-            nav->popToViewController(screen.get(), true);
-            return;
-        }
-    }
-    nav->popViewControllerAnimated(true);
+    if (nav && !triage::popToTriageScreen(nav))
+        nav->popViewControllerAnimated(true);
 }
 
 double CheckPossibleDiseaseController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)

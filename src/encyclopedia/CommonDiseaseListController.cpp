@@ -6,11 +6,8 @@
 
 void CommonDiseaseListController::viewDidLoad()
 {
-    EncyclopediaListController::viewDidLoad();
-    static const struct {
-        const char* name;
-        const char* id;
-    } diseases[] = {
+    FixedListController::viewDidLoad();
+    static const Entry diseases[] = {
         {"感冒", "641"},         {"慢性支气管炎", "350"},   {"冠状动脉性心脏病", "855"}, {"高血压", "124"},
         {"慢性胃炎", "104"},     {"消化性溃疡", "114"},     {"尿路感染", "663"},         {"糖尿病", "213"},
         {"甲亢", "299"},         {"贫血", "854"},           {"风湿性关节炎", "156"},     {"病毒性肝炎", "52"},
@@ -20,11 +17,7 @@ void CommonDiseaseListController::viewDidLoad()
         {"盆腔炎", "393"},       {"小儿肺炎", "510"},       {"小儿腹泻", "856"},         {"皮肤过敏", "698"},
         {"白内障", "433"},       {"青光眼", "477"},
     };
-    for (const auto& d : diseases) {
-        list_data_array << QString::fromUtf8(d.name);
-        Id_array << QString::fromLatin1(d.id);
-    }
-    view()->addSubview(buildTable());
+    showEntries(diseases);
 }
 
 void CommonDiseaseListController::openRow(int row)

@@ -69,18 +69,7 @@ void DiseaseListController::backAction()
         nav->popViewControllerAnimated(true);
 }
 
-void DiseaseListController::btnAddAction()
-{
-    auto* nav = navigationController();
-    if (!nav)
-        return;
-    for (const auto& screen : nav->viewControllers()) {
-        if (screen->className() == QStringLiteral("IntelligenceViewController")) {
-            nav->popToViewController(screen.get(), true);
-            return;
-        }
-    }
-}
+void DiseaseListController::btnAddAction() { triage::popToTriageScreen(navigationController()); }
 
 void DiseaseListController::checkButton()
 {

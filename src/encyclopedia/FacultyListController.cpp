@@ -6,11 +6,9 @@
 
 void FacultyListController::viewDidLoad()
 {
-    EncyclopediaListController::viewDidLoad();
-    list_data_array = {QStringLiteral("内科"), QStringLiteral("外科"), QStringLiteral("妇产科"), QStringLiteral("儿科"),
-                       QStringLiteral("其他")};
-    Id_array = {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
-    view()->addSubview(buildTable());
+    FixedListController::viewDidLoad();
+    static const Entry groups[] = {{"内科", "5"}, {"外科", "4"}, {"妇产科", "3"}, {"儿科", "2"}, {"其他", "1"}};
+    showEntries(groups);
 }
 
 void FacultyListController::openRow(int row)

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "EncyclopediaListController.h"
-
-#include <QStringList>
+#include "FixedListController.h"
 
 // The five department groups of the disease library.
-class FacultyListController : public EncyclopediaListController {
+class FacultyListController : public FixedListController {
 public:
     void viewDidLoad() override;
 
-    QStringList list_data_array;
-    QStringList Id_array;
-
 protected:
-    int rowCount() const override { return int(list_data_array.size()); }
-    QString rowTitle(int row) const override { return list_data_array.value(row); }
     void openRow(int row) override;
 };

@@ -6,11 +6,8 @@
 
 void FirstaidMedicineListController::viewDidLoad()
 {
-    EncyclopediaListController::viewDidLoad();
-    static const struct {
-        const char* name;
-        const char* id;
-    } medicines[] = {
+    FixedListController::viewDidLoad();
+    static const Entry medicines[] = {
         {"肾上腺素", "50"},       {"重酒石酸去甲肾上腺素", "89376"}, {"异丙肾上腺素", "2528"}, {"多巴酚丁胺", "1572"},
         {"多巴胺素", "1531"},     {"间羟胺", "54601"},             {"西地兰", "54483"},       {"胺碘酮", "217"},
         {"利多卡因", "3446"},     {"异搏定", "54233"},             {"硝普钠", "5368"},        {"硝酸甘油", "1387"},
@@ -20,11 +17,7 @@ void FirstaidMedicineListController::viewDidLoad()
         {"地西泮", "53812"},      {"氯化钾", "4471"},              {"氨茶碱", "89228"},       {"丙戊酸钠", "50179"},
         {"氢化可的松", "88211"},
     };
-    for (const auto& m : medicines) {
-        list_data_array << QString::fromUtf8(m.name);
-        Id_array << QString::fromLatin1(m.id);
-    }
-    view()->addSubview(buildTable());
+    showEntries(medicines);
 }
 
 void FirstaidMedicineListController::openRow(int row)

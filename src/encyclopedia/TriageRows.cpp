@@ -58,4 +58,17 @@ void setItemPressed(ui::TableView* table, int row, bool pressed)
         picture->setImage(ui::Image::named(pressed ? QStringLiteral("cell_clicked.png") : QStringLiteral("cell_normal.png")));
 }
 
+bool popToTriageScreen(ui::NavigationController* nav)
+{
+    if (!nav)
+        return false;
+    for (const auto& screen : nav->viewControllers()) {
+        if (screen->className() == QStringLiteral("IntelligenceViewController")) {
+            nav->popToViewController(screen.get(), true);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace triage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
 #include <QString>
@@ -17,5 +18,8 @@ ui::TableViewCell* itemCell(ui::TableView* table, const QString& identifier, con
                             double height, bool arrow = true);
 // Shows the row picture of the item pressed or normal again.
 void setItemPressed(ui::TableView* table, int row, bool pressed);
+
+// Pops back to the first triage screen of the stack; false when there is none.
+bool popToTriageScreen(ui::NavigationController* nav);
 
 }  // namespace triage

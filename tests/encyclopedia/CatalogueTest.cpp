@@ -2,7 +2,7 @@
 // request class to a loopback server (and the sample server where pictures are fetched).
 #include "SampleServerHere.h"
 
-#include "reports/ReportTestSupport.h"
+#include "EncyclopediaTestSupport.h"
 
 #include "encyclopedia/CommonMedicineDetailController.h"
 #include "encyclopedia/CommonMedicineListController.h"
@@ -50,9 +50,7 @@ protected:
     template <typename T = ui::ViewController>
     T* waitForTop(size_t depth)
     {
-        EXPECT_TRUE(waitUntil([&] { return s.depth() == depth && s.top()->isVisible(); }));
-        wait(30);
-        return s.topAs<T>();
+        return encyclopediatest::waitForTop<T>(s, depth);
     }
 };
 
@@ -187,12 +185,7 @@ TEST_F(CatalogueTest, MedicineSearchPagesWithTheSameWord)
     EXPECT_EQ(search->title(), QStringLiteral("药物搜索"));
     ASSERT_TRUE(waitUntil([&] { return search->detailArray.size() == 20; }));
     for (int rows : {40, 60}) {
-        ui::TableView* t = search->TableList;
-        t->beginDragging();
-        const double end = std::max(0.0, t->contentSize().height() - t->frame().height());
-        for (double dy = 10; dy <= 90; dy += 10)
-            t->dragTo(ui::Point(0, end + dy));
-        t->endDragging();
+        encyclopediatest::pullUp(search->TableList);
         ASSERT_TRUE(waitUntil([&] { return search->detailArray.size() == rows; }));
         wait(50);
     }

@@ -2,7 +2,7 @@
 // texts and a vaccine, through the menus and through search. Screens are saved for looking at.
 #include "SampleServerHere.h"
 
-#include "reports/ReportTestSupport.h"
+#include "EncyclopediaTestSupport.h"
 
 #include "encyclopedia/CommonMedicineDetailController.h"
 #include "encyclopedia/CommonMedicineListController.h"
@@ -56,9 +56,7 @@ protected:
     template <typename T = ui::ViewController>
     T* waitForTop(size_t depth)
     {
-        EXPECT_TRUE(waitUntil([&] { return s.depth() == depth && s.top()->isVisible(); }));
-        wait(30);
-        return s.topAs<T>();
+        return encyclopediatest::waitForTop<T>(s, depth);
     }
     template <typename T>
     T* tapAndWait(ui::TableView* table, int row)
@@ -73,12 +71,7 @@ protected:
         wait(400);
         grab(s.nav->view(), name);
     }
-    void search(ui::SearchBar* bar, const QString& word)
-    {
-        bar->setText(QString());
-        bar->becomeFirstResponder();
-        bar->typeText(word + QLatin1Char('\n'));
-    }
+    static void search(ui::SearchBar* bar, const QString& word) { encyclopediatest::search(bar, word); }
 };
 
 TEST_F(CatalogueWalk, AMedicineByClassByKindAndBySearch)

@@ -1,6 +1,6 @@
 // The paged lists through the real request class against a loopback server: pages asked on
 // pull-up, the footer's states, failed pages asked again, one page in flight, the empty search.
-#include "reports/ReportTestSupport.h"
+#include "EncyclopediaTestSupport.h"
 
 #include "encyclopedia/CommonDiseaseDetailController.h"
 #include "encyclopedia/DiseaseSearchListController.h"
@@ -54,16 +54,7 @@ protected:
         return list;
     }
 
-    // A person drags the list up past its end and lets go.
-    static void pullUp(PagedListController& list)
-    {
-        ui::TableView* t = list.TableList;
-        t->beginDragging();
-        const double end = std::max(0.0, t->contentSize().height() - t->frame().height());
-        for (double dy = 10; dy <= 90; dy += 10)
-            t->dragTo(ui::Point(0, end + dy));
-        t->endDragging();
-    }
+    static void pullUp(PagedListController& list) { encyclopediatest::pullUp(list.TableList); }
 
     static QString footerStatus(PagedListController& list)
     {

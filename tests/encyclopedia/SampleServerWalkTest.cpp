@@ -2,7 +2,7 @@
 // the triage from each of the four body pictures. Screens are saved for looking at.
 #include "SampleServerHere.h"
 
-#include "reports/ReportTestSupport.h"
+#include "EncyclopediaTestSupport.h"
 
 #include "encyclopedia/BodyPartDeseaseListController.h"
 #include "encyclopedia/BodyPartListController.h"
@@ -55,9 +55,7 @@ protected:
     template <typename T = ui::ViewController>
     T* waitForTop(size_t depth)
     {
-        EXPECT_TRUE(waitUntil([&] { return s.depth() == depth && s.top()->isVisible(); }));
-        wait(30);
-        return s.topAs<T>();
+        return encyclopediatest::waitForTop<T>(s, depth);
     }
 
     // Lets animations end before the screen is saved.
@@ -153,12 +151,7 @@ TEST_F(EncyclopediaWalk, FourRoadsToADiseaseRecord)
     EXPECT_EQ(diseases->pagesKnown(), 3);
     shoot(QStringLiteral("encyclopedia-department-diseases"));
     for (int rows : {40, 46}) {
-        ui::TableView* t = diseases->TableList;
-        t->beginDragging();
-        const double end = std::max(0.0, t->contentSize().height() - t->frame().height());
-        for (double dy = 10; dy <= 90; dy += 10)
-            t->dragTo(ui::Point(0, end + dy));
-        t->endDragging();
+        encyclopediatest::pullUp(diseases->TableList);
         ASSERT_TRUE(waitUntil([&] { return diseases->detailArray.size() == rows; }));
         wait(100);
     }

@@ -1,6 +1,6 @@
 // The triage screens: the body map's areas, and the road from a body part to the possible
 // diseases through the real request class to a loopback server.
-#include "reports/ReportTestSupport.h"
+#include "EncyclopediaTestSupport.h"
 
 #include "encyclopedia/BodyPartSecondListController.h"
 #include "encyclopedia/CheckPossibleDiseaseController.h"
@@ -109,13 +109,10 @@ protected:
         triage->body->viewImageMap->touchesEnded(ui::Point(x, y));
     }
 
-    // Waits until the stack has the depth and its top screen is on screen.
     template <typename T = ui::ViewController>
     T* waitForTop(size_t depth)
     {
-        EXPECT_TRUE(waitUntil([&] { return s.depth() == depth && s.top()->isVisible(); }));
-        wait(30);
-        return s.topAs<T>();
+        return encyclopediatest::waitForTop<T>(s, depth);
     }
 
     void popTo(size_t depth)

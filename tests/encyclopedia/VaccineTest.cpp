@@ -1,6 +1,6 @@
 // The vaccination reminder: the birth date and scope it sends, the name search, the record and
 // the notes, whose long texts are measured whole.
-#include "reports/ReportTestSupport.h"
+#include "EncyclopediaTestSupport.h"
 
 #include "encyclopedia/VaccineByNameListController.h"
 #include "encyclopedia/VaccineByTimeController.h"
@@ -27,9 +27,7 @@ protected:
     template <typename T = ui::ViewController>
     T* waitForTop(size_t depth)
     {
-        EXPECT_TRUE(waitUntil([&] { return s.depth() == depth && s.top()->isVisible(); }));
-        wait(30);
-        return s.topAs<T>();
+        return encyclopediatest::waitForTop<T>(s, depth);
     }
 };
 
