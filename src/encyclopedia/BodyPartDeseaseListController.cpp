@@ -1,6 +1,7 @@
 #include "BodyPartDeseaseListController.h"
 
-#include "DiseaseOpening.h"
+#include "CommonDiseaseDetailController.h"
+#include "RowOpening.h"
 
 #include "ui/ClassRegistry.h"
 
@@ -11,6 +12,6 @@ QVariantMap BodyPartDeseaseListController::pageQuery() const
     return {{QStringLiteral("TX"), QStringLiteral("Z001010")}, {QStringLiteral("human_body_id"), classId}};
 }
 
-void BodyPartDeseaseListController::openItem(const QVariantMap& row) { encyclopedia::openDiseaseRow(this, row); }
+void BodyPartDeseaseListController::openItem(const QVariantMap& row) { encyclopedia::pushRow(this, row, &CommonDiseaseDetailController::diseaseId, false); }
 
 UI_REGISTER_CLASS(BodyPartDeseaseListController)

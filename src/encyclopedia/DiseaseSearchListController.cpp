@@ -1,6 +1,7 @@
 #include "DiseaseSearchListController.h"
 
-#include "DiseaseOpening.h"
+#include "CommonDiseaseDetailController.h"
+#include "RowOpening.h"
 
 #include "ui/ClassRegistry.h"
 
@@ -14,6 +15,6 @@ QVariantMap DiseaseSearchListController::pageQuery() const
     return {{QStringLiteral("TX"), QStringLiteral("Z001004")}, {QStringLiteral("keyword"), keyword}};
 }
 
-void DiseaseSearchListController::openItem(const QVariantMap& row) { encyclopedia::openDiseaseRow(this, row); }
+void DiseaseSearchListController::openItem(const QVariantMap& row) { encyclopedia::pushRow(this, row, &CommonDiseaseDetailController::diseaseId, false); }
 
 UI_REGISTER_CLASS(DiseaseSearchListController)

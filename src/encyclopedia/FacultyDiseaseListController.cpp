@@ -1,6 +1,7 @@
 #include "FacultyDiseaseListController.h"
 
-#include "DiseaseOpening.h"
+#include "CommonDiseaseDetailController.h"
+#include "RowOpening.h"
 
 #include "ui/ClassRegistry.h"
 
@@ -11,6 +12,6 @@ QVariantMap FacultyDiseaseListController::pageQuery() const
     return {{QStringLiteral("TX"), QStringLiteral("Z001003")}, {QStringLiteral("class_id"), classId}};
 }
 
-void FacultyDiseaseListController::openItem(const QVariantMap& row) { encyclopedia::openDiseaseRow(this, row); }
+void FacultyDiseaseListController::openItem(const QVariantMap& row) { encyclopedia::pushRow(this, row, &CommonDiseaseDetailController::diseaseId, false); }
 
 UI_REGISTER_CLASS(FacultyDiseaseListController)

@@ -1,6 +1,7 @@
 #include "FirstaidListSubController.h"
 
-#include "FirstaidOpening.h"
+#include "FirstaidDetailController.h"
+#include "RowOpening.h"
 
 #include "Tools/Categories.h"
 
@@ -19,6 +20,6 @@ QVariantMap FirstaidListSubController::pageQuery() const
     return {{QStringLiteral("TX"), QStringLiteral("Z005002")}, {QStringLiteral("class_id"), ReadInteger(ClassId)}};
 }
 
-void FirstaidListSubController::openItem(const QVariantMap& row) { encyclopedia::openFirstaidRow(this, row); }
+void FirstaidListSubController::openItem(const QVariantMap& row) { encyclopedia::pushRow(this, row, &FirstaidDetailController::FirstAid, true); }
 
 UI_REGISTER_CLASS(FirstaidListSubController)

@@ -1,6 +1,7 @@
 #include "FirstaidSearchListController.h"
 
-#include "FirstaidOpening.h"
+#include "FirstaidDetailController.h"
+#include "RowOpening.h"
 
 #include "ui/ClassRegistry.h"
 
@@ -17,6 +18,6 @@ QVariantMap FirstaidSearchListController::pageQuery() const
     return {{QStringLiteral("TX"), QStringLiteral("Z005003")}, {QStringLiteral("keyword"), Keyword}};
 }
 
-void FirstaidSearchListController::openItem(const QVariantMap& row) { encyclopedia::openFirstaidRow(this, row); }
+void FirstaidSearchListController::openItem(const QVariantMap& row) { encyclopedia::pushRow(this, row, &FirstaidDetailController::FirstAid, true); }
 
 UI_REGISTER_CLASS(FirstaidSearchListController)

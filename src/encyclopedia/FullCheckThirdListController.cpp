@@ -1,6 +1,7 @@
 #include "FullCheckThirdListController.h"
 
-#include "FullCheckOpening.h"
+#include "FullDetailViewController.h"
+#include "RowOpening.h"
 
 #include "Tools/Categories.h"
 
@@ -13,6 +14,6 @@ QVariantMap FullCheckThirdListController::pageQuery() const
     return {{QStringLiteral("TX"), QStringLiteral("Z006003")}, {QStringLiteral("class_id"), ReadInteger(ClassId)}};
 }
 
-void FullCheckThirdListController::openItem(const QVariantMap& row) { encyclopedia::openLabItemRow(this, row); }
+void FullCheckThirdListController::openItem(const QVariantMap& row) { encyclopedia::pushRow(this, row, &FullDetailViewController::FullCheckId, true); }
 
 UI_REGISTER_CLASS(FullCheckThirdListController)

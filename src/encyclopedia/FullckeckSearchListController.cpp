@@ -1,6 +1,7 @@
 #include "FullckeckSearchListController.h"
 
-#include "FullCheckOpening.h"
+#include "FullDetailViewController.h"
+#include "RowOpening.h"
 
 #include "ui/ClassRegistry.h"
 
@@ -15,6 +16,6 @@ QVariantMap FullckeckSearchListController::pageQuery() const
     return {{QStringLiteral("TX"), QStringLiteral("Z006004")}, {QStringLiteral("keyword"), Keyword}};
 }
 
-void FullckeckSearchListController::openItem(const QVariantMap& row) { encyclopedia::openLabItemRow(this, row); }
+void FullckeckSearchListController::openItem(const QVariantMap& row) { encyclopedia::pushRow(this, row, &FullDetailViewController::FullCheckId, true); }
 
 UI_REGISTER_CLASS(FullckeckSearchListController)

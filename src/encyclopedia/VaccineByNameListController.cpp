@@ -1,7 +1,8 @@
 #include "VaccineByNameListController.h"
 
 #include "EncyclopediaKit.h"
-#include "VaccineOpening.h"
+#include "VaccineDetailController.h"
+#include "RowOpening.h"
 
 #include "ui/ClassRegistry.h"
 
@@ -23,6 +24,6 @@ void VaccineByNameListController::firstPageShown()
         encyclopedia::addNoDataView(view(), false);
 }
 
-void VaccineByNameListController::openRow(int row) { encyclopedia::openVaccineRow(this, rowAt(row)); }
+void VaccineByNameListController::openRow(int row) { encyclopedia::pushRow(this, rowAt(row), &VaccineDetailController::Id, true); }
 
 UI_REGISTER_CLASS(VaccineByNameListController)

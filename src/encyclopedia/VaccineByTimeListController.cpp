@@ -1,7 +1,8 @@
 #include "VaccineByTimeListController.h"
 
 #include "EncyclopediaKit.h"
-#include "VaccineOpening.h"
+#include "VaccineDetailController.h"
+#include "RowOpening.h"
 
 #include "Tools/Categories.h"
 
@@ -39,6 +40,6 @@ ui::TableViewCell* VaccineByTimeListController::cellForRowAtIndexPath(ui::TableV
     return cell;
 }
 
-void VaccineByTimeListController::openRow(int row) { encyclopedia::openVaccineRow(this, rowAt(row)); }
+void VaccineByTimeListController::openRow(int row) { encyclopedia::pushRow(this, rowAt(row), &VaccineDetailController::Id, true); }
 
 UI_REGISTER_CLASS(VaccineByTimeListController)

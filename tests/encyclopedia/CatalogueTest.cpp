@@ -41,18 +41,7 @@ QVariantMap entry(const QVariant& id, const QString& name, const QVariant& relat
     return m;
 }
 
-class CatalogueTest : public ::testing::Test {
-protected:
-    LoopbackApi api;
-    std::vector<ScopedEnv> endpoint = api.use();
-    Opened s;
-
-    template <typename T = ui::ViewController>
-    T* waitForTop(size_t depth)
-    {
-        return encyclopediatest::waitForTop<T>(s, depth);
-    }
-};
+class CatalogueTest : public encyclopediatest::LoopbackScreens {};
 
 TEST_F(CatalogueTest, KindTreeFlagDecidesBetweenKindsAndMedicines)
 {

@@ -34,29 +34,15 @@ using namespace reportstest;
 
 namespace {
 
-class CatalogueWalk : public ::testing::Test {
+class CatalogueWalk : public encyclopediatest::SampleServerScreens {
 protected:
-    encyclopediatest::SampleServerHere sample;
-    Opened s;
     HealthKnowledgeController* menu = nullptr;
 
     void SetUp() override
     {
-        ASSERT_TRUE(sample.start());
-        ui::NavigationBar::setAppearanceBackgroundImage(ui::Image::withColor(QColor(0, 63, 152)));
+        SampleServerScreens::SetUp();
         s = open(ui::classFromString(QStringLiteral("HealthKnowledgeController"))());
         menu = s.topAs<HealthKnowledgeController>();
-    }
-    void TearDown() override
-    {
-        closeAllScreens();
-        ui::NavigationBar::setAppearanceBackgroundImage(ui::Image());
-    }
-
-    template <typename T = ui::ViewController>
-    T* waitForTop(size_t depth)
-    {
-        return encyclopediatest::waitForTop<T>(s, depth);
     }
     template <typename T>
     T* tapAndWait(ui::TableView* table, int row)
@@ -65,11 +51,6 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) > row; })) << row;
         table->tapRow({0, row});
         return waitForTop<T>(depth + 1);
-    }
-    void shoot(const QString& name)
-    {
-        wait(400);
-        grab(s.nav->view(), name);
     }
     static void search(ui::SearchBar* bar, const QString& word) { encyclopediatest::search(bar, word); }
 };

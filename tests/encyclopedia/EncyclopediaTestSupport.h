@@ -2,6 +2,8 @@
 
 // What the encyclopedia's screen tests share: waiting for a screen to be on top, dragging a
 // list past its end, searching.
+#include "SampleServerHere.h"
+
 #include "reports/ReportTestSupport.h"
 
 #include "ui/SearchBar.h"
@@ -29,6 +31,50 @@ inline void pullUp(ui::TableView* t)
         t->dragTo(ui::Point(0, end + dy));
     t->endDragging();
 }
+
+// A test whose screens talk to a loopback api server.
+class LoopbackScreens : public ::testing::Test {
+protected:
+    testsupport::LoopbackApi api;
+    std::vector<testsupport::ScopedEnv> endpoint = api.use();
+    reportstest::Opened s;
+
+    template <typename T = ui::ViewController>
+    T* waitForTop(size_t depth)
+    {
+        return encyclopediatest::waitForTop<T>(s, depth);
+    }
+};
+
+// A test whose screens talk to the sample server, under the app's blue navigation bar.
+class SampleServerScreens : public ::testing::Test {
+protected:
+    SampleServerHere sample;
+    reportstest::Opened s;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sample.start());
+        ui::NavigationBar::setAppearanceBackgroundImage(ui::Image::withColor(QColor(0, 63, 152)));
+    }
+    void TearDown() override
+    {
+        testsupport::closeAllScreens();
+        ui::NavigationBar::setAppearanceBackgroundImage(ui::Image());
+    }
+
+    template <typename T = ui::ViewController>
+    T* waitForTop(size_t depth)
+    {
+        return encyclopediatest::waitForTop<T>(s, depth);
+    }
+    // Lets animations end before the screen is saved.
+    void shoot(const QString& name)
+    {
+        testsupport::wait(400);
+        testsupport::grab(s.nav->view(), name);
+    }
+};
 
 inline void search(ui::SearchBar* bar, const QString& word)
 {

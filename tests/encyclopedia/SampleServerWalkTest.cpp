@@ -36,35 +36,8 @@ using namespace reportstest;
 
 namespace {
 
-class EncyclopediaWalk : public ::testing::Test {
+class EncyclopediaWalk : public encyclopediatest::SampleServerScreens {
 protected:
-    encyclopediatest::SampleServerHere sample;
-    Opened s;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(sample.start());
-        ui::NavigationBar::setAppearanceBackgroundImage(ui::Image::withColor(QColor(0, 63, 152)));
-    }
-    void TearDown() override
-    {
-        closeAllScreens();
-        ui::NavigationBar::setAppearanceBackgroundImage(ui::Image());
-    }
-
-    template <typename T = ui::ViewController>
-    T* waitForTop(size_t depth)
-    {
-        return encyclopediatest::waitForTop<T>(s, depth);
-    }
-
-    // Lets animations end before the screen is saved.
-    void shoot(const QString& name)
-    {
-        wait(400);
-        grab(s.nav->view(), name);
-    }
-
     static bool hasRows(ui::TableView* t) { return t && t->numberOfRowsInSection(0) > 0; }
 
     void expectRecord(const QString& name)

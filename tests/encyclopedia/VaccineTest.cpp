@@ -18,18 +18,7 @@ using namespace reportstest;
 
 namespace {
 
-class VaccineTest : public ::testing::Test {
-protected:
-    LoopbackApi api;
-    std::vector<ScopedEnv> endpoint = api.use();
-    Opened s;
-
-    template <typename T = ui::ViewController>
-    T* waitForTop(size_t depth)
-    {
-        return encyclopediatest::waitForTop<T>(s, depth);
-    }
-};
+class VaccineTest : public encyclopediatest::LoopbackScreens {};
 
 TEST(VaccineBirthDate, ThePickedCalendarDateWhateverTheTimeOfDay)
 {
