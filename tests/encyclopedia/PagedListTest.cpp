@@ -205,3 +205,45 @@ TEST_F(PagedListTest, ARowOpensItsDiseaseWithTheIdAsANumber)
 }
 
 }  // namespace
+
+namespace {
+
+// The spinner form as a news tab uses it: text page keys, no request-class spinner.
+class SpinnerList : public PagedListController {
+public:
+    SpinnerList() : PagedListController(Paging{Form::Spinner, 20, 70}) {}
+
+protected:
+    QVariantMap pageQuery() const override { return {{"TX", "Z002001"}, {"class_id", "2"}}; }
+    void openItem(const QVariantMap&) override {}
+};
+
+TEST_F(PagedListTest, SpinnerFormRecoversFromAFailureAndStopsAtTheEnd)
+{
+    std::atomic<int> failures{1};
+    api.script("Z002001", pagedServer(20, 2, [&](int page) { return page == 1 && failures-- > 0; }));
+    auto list = openList<SpinnerList>([](auto&) {});
+    ASSERT_TRUE(api.waitForRequest("Z002001"));
+    const QJsonObject first = sentJson(api.last("Z002001"));
+    EXPECT_EQ(first.value("page_no").toString(), QStringLiteral("1"));
+    EXPECT_EQ(first.value("page_size").toString(), QStringLiteral("20"));
+    // The failure stops the indicator and lets the next pull ask again.
+    ASSERT_TRUE(waitUntil([&] { return !list->ActivityIndicator->isAnimating(); }));
+    EXPECT_FALSE(list->_reloading);
+    EXPECT_EQ(list->detailArray.size(), 0);
+
+    pullUp(*list);
+    ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 20; }));
+    EXPECT_FALSE(list->_refreshHeaderView->isHidden());
+    pullUp(*list);
+    ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 40; }));
+    EXPECT_TRUE(waitUntil([&] { return footerStatus(*list) == QStringLiteral("加载完毕"); }));
+    pullUp(*list);
+    wait(150);
+    QStringList asked;
+    for (const auto& r : api.received())
+        asked << sentJson(r).value("page_no").toString();
+    EXPECT_EQ(asked, (QStringList{"1", "1", "2"}));
+}
+
+}  // namespace
