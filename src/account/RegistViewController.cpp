@@ -152,7 +152,8 @@ void RegistViewController::startCountdown()
     stopCountdown();
     std::weak_ptr<RegistViewController> weak = sharedAs<RegistViewController>();
     Timer = ui::Timer::scheduled(1.0, true, [weak] {
-        if (auto s = weak.lock(); s && !s->gone_)
+        // A screen whose view has gone (its window closed) has no button left to count on.
+        if (auto s = weak.lock(); s && !s->gone_ && s->isViewLoaded())
             s->timerAction();
     });
 }
