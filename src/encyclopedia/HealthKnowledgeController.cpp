@@ -30,6 +30,12 @@ void HealthKnowledgeController::viewDidLoad()
     TableView->reloadData();
 }
 
+void HealthKnowledgeController::viewDidDisappear(bool animated)
+{
+    TalvoViewStyle::viewDidDisappear(animated);
+    opening_ = false;
+}
+
 void HealthKnowledgeController::BackAct()
 {
     if (auto* nav = navigationController())
@@ -65,8 +71,10 @@ void HealthKnowledgeController::didSelectRowAtIndexPath(ui::TableView* tableView
     tableView->deselectRowAtIndexPath(indexPath, true);
     auto make = ui::classFromString(ListArray.value(indexPath.row).value(2));
     auto* nav = navigationController();
-    if (make && nav)
-        nav->pushViewController(make(), true);
+    if (!make || !nav || opening_)
+        return;
+    opening_ = true;
+    nav->pushViewController(make(), true);
 }
 
 UI_REGISTER_CLASS(HealthKnowledgeController)

@@ -13,6 +13,7 @@ class HealthKnowledgeController : public TalvoViewStyle,
                                   public ui::TableViewDelegate {
 public:
     void viewDidLoad() override;
+    void viewDidDisappear(bool animated) override;
 
     void BackAct();
 
@@ -23,4 +24,7 @@ public:
 
     QList<QStringList> ListArray;  // title, icon, class name
     ui::TableView* TableView = nullptr;
+
+private:
+    bool opening_ = false;  // a row's screen is being pushed
 };

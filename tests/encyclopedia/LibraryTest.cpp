@@ -63,7 +63,12 @@ TEST_F(LibraryTest, MenuOpensEachRowsScreenByName)
     ASSERT_EQ(menu->TableView->numberOfRowsInSection(0), 6);
     EXPECT_EQ(menu->TableView->cellForRowAtIndexPath({0, 2})->textLabel()->text(), QStringLiteral("       急救库"));
 
-    auto* library = tapRowAndExpect<DiseaseFirstPageController>(menu->TableView, 0);
+    menu->TableView->tapRow({0, 0});
+    menu->TableView->tapRow({0, 3});  // a second row tapped while the first opens is ignored
+    ASSERT_TRUE(waitUntil([&] { return s.depth() == 3 && s.top()->isVisible(); }));
+    wait(100);
+    EXPECT_EQ(s.depth(), 3u);
+    auto* library = s.topAs<DiseaseFirstPageController>();
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->title(), QStringLiteral("常见疾病"));
     back();
