@@ -208,6 +208,28 @@ TEST_F(CatalogueTest, LabItemShowsEachSegmentsTextAndKeepsTheChosenOne)
     }
 }
 
+TEST_F(CatalogueTest, RecordsWithoutTheirObjectShowBlankPages)
+{
+    api.script("Z006005", ok({{"fullcheck", QVariant::fromValue(nullptr)}}));
+    auto item = std::make_shared<FullDetailViewController>();
+    item->FullCheckId = 5001;
+    s = open(item);
+    ASSERT_TRUE(api.waitForRequest("Z006005"));
+    for (int segment : {1, 2, 0}) {
+        item->segment->tapSegment(segment);
+        wait(50);
+        EXPECT_EQ(item->WebView->plainText().trimmed(), QString()) << segment;
+    }
+
+    api.script("Z005004", ok({}));
+    auto article = std::make_shared<FirstaidDetailController>();
+    article->FirstAid = 301;
+    s.nav->pushViewController(article, false);
+    ASSERT_TRUE(api.waitForRequest("Z005004"));
+    wait(100);
+    EXPECT_EQ(article->WebView->plainText().trimmed(), QString());
+}
+
 TEST_F(CatalogueTest, LabSearchWithoutResultsReadsNoData)
 {
     api.script("Z006004", ok({{"list", QVariantList()}}));
