@@ -10,6 +10,12 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerDoctorApi(registry, context);
     registerReportApi(registry, context);
     registerFloorApi(registry, context);
+    registerEncyclopediaApi(registry, context);
+    registerTriageApi(registry, context);
+    registerMedicineApi(registry, context);
+    registerFirstaidApi(registry, context);
+    registerLabTestApi(registry, context);
+    registerVaccineApi(registry, context);
 }
 
 }  // namespace lanyi::server

@@ -49,6 +49,7 @@ const std::map<std::string, QString>& defaults()
         {"GOOGLE_MAPS_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id585027354")},
         {"AMAP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id461703208")},
         {"MAX_REPLY_BYTES", QStringLiteral("33554432")},
+        {"ARTICLE_BASE_URL", QString()},  // empty: WEB_HOST + "/articles/"
     };
     return table;
 }
@@ -176,6 +177,10 @@ qint64 maxReplyBytes()
     bool ok = false;
     const qint64 n = value("MAX_REPLY_BYTES").toLongLong(&ok);
     return ok && n > 0 ? n : qint64(32) << 20;  // an unreadable value keeps the default
+QString articleBaseUrl()
+{
+    const QString v = value("ARTICLE_BASE_URL");
+    return v.isEmpty() ? webHost() + QStringLiteral("/articles/") : v;
 }
 
 }  // namespace Settings

@@ -50,5 +50,6 @@ QString amapSourceApplication(); // AMAP_SOURCE_APPLICATION: this app's name for
 QString mapAppStoreUrl();        // MAP_APP_STORE_URL: App Store page of the maker's app
 QString googleMapsStoreUrl();    // GOOGLE_MAPS_STORE_URL
 QString amapStoreUrl();          // AMAP_STORE_URL
+QString articleBaseUrl();        // ARTICLE_BASE_URL: where relative addresses of first-aid and guideline texts resolve
 
 }  // namespace Settings

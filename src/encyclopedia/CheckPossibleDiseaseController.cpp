@@ -1,0 +1,102 @@
+#include "CheckPossibleDiseaseController.h"
+
+#include "EncyclopediaKit.h"
+#include "SymptomDiseaseDetailController.h"
+#include "TriageRows.h"
+#include "TriageSession.h"
+
+#include "Tools/Categories.h"
+#include "Tools/ListShape.h"
+
+#include "ui/ClassRegistry.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kUrgentTag = 5;
+}
+
+void CheckPossibleDiseaseController::viewDidLoad()
+{
+    TalvoViewStyle::viewDidLoad();
+    setTitle(QStringLiteral("可能疾病列表"));
+    flag = false;
+    arrayId = TriageSession::read(TriageSession::symptomPath()).keys();
+    arrayQues = TriageSession::read(TriageSession::questionPath()).keys();
+    const TriageSession::Diagnosis sent = TriageSession::diagnosis();
+
+    const double width = encyclopedia::screenWidth();
+    view()->add<ui::ImageView>(ui::Rect(0, 0, width, 45))->setImage(ui::Image::named(QStringLiteral("disease_action.png")));
+    tableView = view()->add<ui::TableView>(ui::Rect(0, 45, width, encyclopedia::contentHeight() - 45));
+    tableView->setSeparatorStyle(ui::SeparatorStyle::None);
+    tableView->setBackgroundColor(Qt::transparent);
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+    // The choices go only once the server has answered, so a failed request can be repeated.
+    lists::request(this,
+                   {{QStringLiteral("TX"), QStringLiteral("Z010006")}, {QStringLiteral("symptom_id_list"), sent.symptomIds},
+                    {QStringLiteral("question_option_id_list"), sent.optionIds},
+                    {QStringLiteral("age"), TriageSession::age().toLongLong()}, {QStringLiteral("sex"), TriageSession::sex()}},
+                   &CheckPossibleDiseaseController::arrayDataList, &CheckPossibleDiseaseController::tableView,
+                   [](CheckPossibleDiseaseController&, const lists::ListReply&) { TriageSession::finishDiagnosis(); });
+}
+
+void CheckPossibleDiseaseController::viewDidDisappear(bool animated)
+{
+    TalvoViewStyle::viewDidDisappear(animated);
+    flag = false;
+}
+
+void CheckPossibleDiseaseController::backAction()
+{
+    auto* nav = navigationController();
+    if (nav && !triage::popToTriageScreen(nav))
+        nav->popViewControllerAnimated(true);
+}
+
+double CheckPossibleDiseaseController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+{
+    return triage::isSpacer(indexPath.row) ? 9 : 47;
+}
+
+ui::TableViewCell* CheckPossibleDiseaseController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath)
+{
+    if (triage::isSpacer(indexPath.row))
+        return triage::spacerCell(table);
+    const QVariantMap disease = ObjectAtIndex(arrayDataList, triage::itemOf(indexPath.row)).toMap();
+    const QString name = StringForKey(disease, QStringLiteral("name"));
+    auto* cell = triage::itemCell(table, QStringLiteral("PossibleDiseaseCell"), name, 47);
+    if (auto* label = cell->contentView()->findChild<ui::Label*>())
+        label->setFrame(ui::Rect(30, 0, 240, 47));
+    auto* urgent = qobject_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kUrgentTag));
+    if (!urgent) {
+        urgent = cell->contentView()->add<ui::ImageView>(ui::Rect(0, 17, 14, 14));
+        urgent->setImage(ui::Image::named(QStringLiteral("symptom_aid.png")));
+        urgent->setTag(kUrgentTag);
+    }
+    // Only the text "0" marks an urgent disease.
+    const QVariant hurry = ObjectForKey(disease, QStringLiteral("is_hurry"));
+    urgent->setHidden(!(hurry.typeId() == QMetaType::QString && hurry.toString() == QStringLiteral("0")));
+    const double x = std::min(250.0, ui::Label::textSize(name, ui::systemFont(15), 1000).width() + 35);
+    urgent->setFrame(ui::Rect(x, 17, 14, 14));
+    return cell;
+}
+
+void CheckPossibleDiseaseController::didSelectRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+{
+    auto* nav = navigationController();
+    if (triage::isSpacer(indexPath.row) || flag || !nav)
+        return;
+    flag = true;
+    indexRow = indexPath.row;
+    const QVariantMap disease = ObjectAtIndex(arrayDataList, triage::itemOf(indexPath.row)).toMap();
+    auto next = std::make_shared<SymptomDiseaseDetailController>();
+    next->Id = StringForKey(disease, QStringLiteral("id"));
+    next->setTitle(StringForKey(disease, QStringLiteral("name")));
+    nav->pushViewController(next, true);
+}
+
+UI_REGISTER_CLASS(CheckPossibleDiseaseController)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Tools/TalvoViewStyle.h"
+
+#include "ui/ScrollView.h"
+
+#include <QList>
+#include <QPair>
+#include <QVariantMap>
+
+// One medicine's record ("Z008003") as eight labelled boxes; an empty field reads "暂无数据".
+class CommonMedicineDetailController : public TalvoViewStyle {
+public:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void InitInfo(const QVariantMap& drug);
+    static QString flattenHTML(const QString& html);
+
+    qint64 medicineId = 0;
+    ui::ScrollView* ScrollView = nullptr;
+    QList<QPair<QString, QString>> ListArray;
+    qint32 NowHeight = 0;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+// What the encyclopedia's screen tests share: waiting for a screen to be on top, dragging a
+// list past its end, searching.
+#include "SampleServerHere.h"
+
+#include "reports/ReportTestSupport.h"
+
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
+
+#include <algorithm>
+
+namespace encyclopediatest {
+
+// Waits until the stack has the depth and its top screen is on screen.
+template <typename T = ui::ViewController>
+T* waitForTop(const reportstest::Opened& s, size_t depth)
+{
+    EXPECT_TRUE(testsupport::waitUntil([&] { return s.depth() == depth && s.top()->isVisible(); }));
+    testsupport::wait(30);
+    return s.topAs<T>();
+}
+
+// A person drags the list up past its end and lets go.
+inline void pullUp(ui::TableView* t)
+{
+    t->beginDragging();
+    const double end = std::max(0.0, t->contentSize().height() - t->frame().height());
+    for (double dy = 10; dy <= 90; dy += 10)
+        t->dragTo(ui::Point(0, end + dy));
+    t->endDragging();
+}
+
+// A test whose screens talk to a loopback api server.
+class LoopbackScreens : public ::testing::Test {
+protected:
+    testsupport::LoopbackApi api;
+    std::vector<testsupport::ScopedEnv> endpoint = api.use();
+    reportstest::Opened s;
+
+    template <typename T = ui::ViewController>
+    T* waitForTop(size_t depth)
+    {
+        return encyclopediatest::waitForTop<T>(s, depth);
+    }
+};
+
+// A test whose screens talk to the sample server, under the app's blue navigation bar.
+class SampleServerScreens : public ::testing::Test {
+protected:
+    SampleServerHere sample;
+    reportstest::Opened s;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sample.start());
+        ui::NavigationBar::setAppearanceBackgroundImage(ui::Image::withColor(QColor(0, 63, 152)));
+    }
+    void TearDown() override
+    {
+        testsupport::closeAllScreens();
+        ui::NavigationBar::setAppearanceBackgroundImage(ui::Image());
+    }
+
+    template <typename T = ui::ViewController>
+    T* waitForTop(size_t depth)
+    {
+        return encyclopediatest::waitForTop<T>(s, depth);
+    }
+    // Lets animations end before the screen is saved.
+    void shoot(const QString& name)
+    {
+        testsupport::wait(400);
+        testsupport::grab(s.nav->view(), name);
+    }
+};
+
+inline void search(ui::SearchBar* bar, const QString& word)
+{
+    bar->setText(QString());
+    bar->becomeFirstResponder();
+    bar->typeText(word + QLatin1Char('\n'));
+}
+
+}  // namespace encyclopediatest
