@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace lanyi::server {
 namespace {
 
@@ -13,6 +15,12 @@ bool isMobile(const QString& phone)
 {
     static const QRegularExpression re(QStringLiteral("^1[0-9]{10}$"));
     return re.match(phone).hasMatch();
+}
+
+QString lockedMessage(qint64 seconds)
+{
+    const qint64 minutes = std::max<qint64>(1, (seconds + 59) / 60);
+    return QStringLiteral("密码错误次数过多，请%1分钟后再试").arg(minutes);
 }
 
 bool isDigest(const QString& text)
@@ -28,7 +36,10 @@ QJsonObject smsCode(const ApiCall& call, ServerContext& ctx)
         return fail(Result::BadRequest, QStringLiteral("请输入正确的手机号码"));
     if (ctx.accounts().byLoginName(phone))
         return fail(Result::PhoneTaken, QStringLiteral("该手机号已注册"));
-    ctx.sendSms(QStringLiteral("code"), phone, ctx.accounts().issueSmsCode(phone));
+    const auto code = ctx.accounts().issueSmsCode(phone);
+    if (!code)
+        return fail(Result::Busy, QStringLiteral("验证码发送过于频繁，请稍后再试"));
+    ctx.sendSms(QStringLiteral("code"), phone, *code);
     return ok({}, QStringLiteral("验证码已发送，请注意查收"));
 }
 
@@ -44,15 +55,27 @@ QJsonObject registerUser(const ApiCall& call, ServerContext& ctx)
         return fail(Result::PhoneTaken, QStringLiteral("该手机号已注册"));
     if (!ctx.accounts().takeSmsCode(phone, call.text(QStringLiteral("valid")).trimmed()))
         return fail(Result::BadSmsCode, QStringLiteral("验证码错误或已过期"));
-    ctx.accounts().create(phone, digest);
+    if (!ctx.accounts().create(phone, digest))
+        return fail(Result::Busy, QStringLiteral("注册人数已满，请稍后再试"));
+    if (!ctx.accounts().saveUsers())
+        return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
     return ok({}, QStringLiteral("注册成功"));
 }
 
 QJsonObject login(const ApiCall& call, ServerContext& ctx)
 {
     User* user = ctx.accounts().byLoginName(call.text(QStringLiteral("login_name")).trimmed());
-    if (!user || !ctx.accounts().passwordMatches(*user, call.text(QStringLiteral("password"))))
+    if (!user)
         return fail(Result::WrongCredentials, QStringLiteral("用户名或密码错误"));
+    if (const qint64 wait = ctx.accounts().lockedFor(*user))
+        return fail(Result::AccountLocked, lockedMessage(wait));
+    const bool matched = ctx.accounts().passwordMatches(*user, call.text(QStringLiteral("password")));
+    ctx.accounts().noteSignIn(*user, matched);
+    if (!matched) {
+        if (const qint64 wait = ctx.accounts().lockedFor(*user))
+            return fail(Result::AccountLocked, lockedMessage(wait));
+        return fail(Result::WrongCredentials, QStringLiteral("用户名或密码错误"));
+    }
     const QString session = ctx.accounts().openSession(user->userId);
     return ok(ctx.accounts().loginReply(*user, session));
 }
@@ -68,6 +91,8 @@ QJsonObject forgotPassword(const ApiCall& call, ServerContext& ctx)
     const QString temp = Accounts::randomDigits(6);
     user->tempDigest = Accounts::sha256Hex(temp);
     user->tempUntil = QDateTime::currentDateTimeUtc().addSecs(30 * 60);
+    if (!ctx.accounts().saveUsers())
+        return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
     ctx.sendSms(QStringLiteral("password"), phone, temp);
     return ok({}, QStringLiteral("新密码已通过短信发送，请注意查收"));
 }
@@ -80,10 +105,18 @@ QJsonObject changePassword(const ApiCall& call, ServerContext& ctx)
     const QString next = call.text(QStringLiteral("new_psw"));
     if (!isDigest(next))
         return fail(Result::BadRequest, QStringLiteral("密码格式不正确"));
-    if (!ctx.accounts().passwordMatches(*user, call.text(QStringLiteral("old_psw"))))
+    if (const qint64 wait = ctx.accounts().lockedFor(*user))
+        return fail(Result::AccountLocked, lockedMessage(wait));
+    const bool matched = ctx.accounts().passwordMatches(*user, call.text(QStringLiteral("old_psw")));
+    ctx.accounts().noteSignIn(*user, matched);
+    if (!matched)
         return fail(Result::WrongOldPassword, QStringLiteral("旧密码不正确"));
     user->passwordDigest = next.toLower();
     user->tempDigest.clear();
+    // Whoever else held the old password is signed out; this phone stays signed in.
+    ctx.accounts().endSessions(user->userId, call.text(QStringLiteral("S")));
+    if (!ctx.accounts().saveUsers())
+        return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
     return ok({}, QStringLiteral("密码修改成功"));
 }
 
@@ -105,6 +138,8 @@ QJsonObject savePersonalData(const ApiCall& call, ServerContext& ctx)
     user->profile.insert(QStringLiteral("treate_card"), card);
     user->profile.insert(QStringLiteral("address"), call.text(QStringLiteral("address")));
     user->profile.insert(QStringLiteral("sex"), sex);
+    if (!ctx.accounts().saveUsers())
+        return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
     return ok({}, QStringLiteral("信息修改成功"));
 }
 

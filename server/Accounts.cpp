@@ -1,6 +1,7 @@
 #include "Accounts.h"
 
 #include "Fixtures.h"
+#include "StateStore.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -15,11 +16,22 @@ constexpr qint64 SessionIdleSeconds = 12 * 3600;
 constexpr qint64 SmsCodeSeconds = 10 * 60;
 constexpr qint64 TempPasswordSeconds = 30 * 60;
 constexpr int SmsCodeTries = 5;
+constexpr qint64 SessionSaveSeconds = 10 * 60;
 
 }  // namespace
 
-void Accounts::load(const Fixtures& fixtures)
+namespace {
+
+QString isoTime(const QDateTime& t) { return t.toUTC().toString(Qt::ISODate); }
+
+QDateTime timeOf(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODate); }
+
+}  // namespace
+
+void Accounts::load(const Fixtures& fixtures, StateStore& state, LoginThrottle throttle)
 {
+    state_ = &state;
+    throttle_ = throttle;
     const QJsonArray list = fixtures.array(QStringLiteral("users"));
     for (const QJsonValue& v : list) {
         QJsonObject o = v.toObject();
@@ -34,6 +46,45 @@ void Accounts::load(const Fixtures& fixtures)
         nextUserId_ = std::max(nextUserId_, u.userId.toLongLong() + 1);
         users_.insert(u.userId, u);
     }
+
+    // What the app changed since: new accounts, passwords and profiles.
+    const QJsonObject stored = state.loadObject(QStringLiteral("accounts"));
+    for (const QJsonValue& v : stored.value(QStringLiteral("users")).toArray()) {
+        const QJsonObject o = v.toObject();
+        User u;
+        u.userId = o.value(QStringLiteral("user_id")).toString();
+        u.loginName = o.value(QStringLiteral("login_name")).toString();
+        u.passwordDigest = o.value(QStringLiteral("password_sha256")).toString();
+        u.tempDigest = o.value(QStringLiteral("temp_sha256")).toString();
+        u.tempUntil = timeOf(o.value(QStringLiteral("temp_until")));
+        u.profile = o.value(QStringLiteral("profile")).toObject();
+        if (u.userId.isEmpty() || u.loginName.isEmpty() || u.passwordDigest.size() != 64 || users_.size() >= MaxUsers)
+            continue;
+        nextUserId_ = std::max(nextUserId_, u.userId.toLongLong() + 1);
+        users_.insert(u.userId, u);
+    }
+    nextUserId_ = std::max(nextUserId_, static_cast<qint64>(stored.value(QStringLiteral("next_user_id")).toDouble()));
+    loadSessions();
+}
+
+bool Accounts::saveUsers()
+{
+    QJsonArray list;
+    for (const User& u : std::as_const(users_)) {
+        QJsonObject o{
+            {QStringLiteral("user_id"), u.userId},
+            {QStringLiteral("login_name"), u.loginName},
+            {QStringLiteral("password_sha256"), u.passwordDigest},
+            {QStringLiteral("profile"), u.profile},
+        };
+        if (!u.tempDigest.isEmpty()) {
+            o.insert(QStringLiteral("temp_sha256"), u.tempDigest);
+            o.insert(QStringLiteral("temp_until"), isoTime(u.tempUntil));
+        }
+        list.append(o);
+    }
+    return state_->save(QStringLiteral("accounts"),
+                        QJsonObject{{QStringLiteral("users"), list}, {QStringLiteral("next_user_id"), static_cast<double>(nextUserId_)}});
 }
 
 User* Accounts::byLoginName(const QString& loginName)
@@ -51,8 +102,10 @@ User* Accounts::byId(const QString& userId)
     return it == users_.end() ? nullptr : &it.value();
 }
 
-User& Accounts::create(const QString& loginName, const QString& passwordDigest)
+User* Accounts::create(const QString& loginName, const QString& passwordDigest)
 {
+    if (users_.size() >= MaxUsers)
+        return nullptr;
     User u;
     u.userId = QString::number(nextUserId_++);
     u.loginName = loginName;
@@ -67,7 +120,7 @@ User& Accounts::create(const QString& loginName, const QString& passwordDigest)
         {QStringLiteral("treate_card"), QString()},
         {QStringLiteral("address"), QString()},
     };
-    return users_.insert(u.userId, u).value();
+    return &users_.insert(u.userId, u).value();
 }
 
 bool Accounts::passwordMatches(const User& user, const QString& digest) const
@@ -81,6 +134,31 @@ bool Accounts::passwordMatches(const User& user, const QString& digest) const
         && sameText(user.tempDigest, given);
 }
 
+qint64 Accounts::lockedFor(const User& user) const
+{
+    const auto it = misses_.constFind(user.userId);
+    if (it == misses_.constEnd() || !it->lockedUntil.isValid())
+        return 0;
+    return std::max<qint64>(0, (QDateTime::currentDateTimeUtc().msecsTo(it->lockedUntil) + 999) / 1000);
+}
+
+void Accounts::noteSignIn(const User& user, bool matched)
+{
+    if (matched) {
+        misses_.remove(user.userId);
+        return;
+    }
+    Misses& m = misses_[user.userId];
+    ++m.count;
+    const int over = m.count - throttle_.freeTries;
+    if (over < 0)
+        return;
+    qint64 seconds = throttle_.firstLockSeconds;
+    for (int i = 0; i < over && seconds < throttle_.maxLockSeconds; ++i)
+        seconds *= 2;
+    m.lockedUntil = QDateTime::currentDateTimeUtc().addSecs(std::min(seconds, throttle_.maxLockSeconds));
+}
+
 QJsonObject Accounts::loginReply(const User& user, const QString& session) const
 {
     QJsonObject reply = user.profile;
@@ -91,38 +169,119 @@ QJsonObject Accounts::loginReply(const User& user, const QString& session) const
     return reply;
 }
 
+QString Accounts::sessionKey(const QString& session) { return sha256Hex(session); }
+
+void Accounts::loadSessions()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QJsonValue& v : state_->loadArray(QStringLiteral("sessions"))) {
+        const QJsonObject o = v.toObject();
+        const QString key = o.value(QStringLiteral("key")).toString();
+        const QDateTime lastUse = timeOf(o.value(QStringLiteral("last_use")));
+        const QString userId = o.value(QStringLiteral("user_id")).toString();
+        if (key.size() != 64 || !lastUse.isValid() || lastUse.secsTo(now) > SessionIdleSeconds || !users_.contains(userId)
+            || sessions_.size() >= MaxSessions)
+            continue;
+        sessions_.insert(key, Session{userId, lastUse, lastUse});
+    }
+}
+
+bool Accounts::saveSessions()
+{
+    QJsonArray list;
+    for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+        it->savedUse = it->lastUse;
+        list.append(QJsonObject{{QStringLiteral("key"), it.key()},
+                                {QStringLiteral("user_id"), it->userId},
+                                {QStringLiteral("last_use"), isoTime(it->lastUse)}});
+    }
+    return state_->save(QStringLiteral("sessions"), list);
+}
+
 QString Accounts::openSession(const QString& userId)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Room for the new one: idle sessions go, then the user's (or everybody's) oldest.
+    auto oldest = sessions_.end();
+    auto oldestOfUser = sessions_.end();
+    int ofUser = 0;
     for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (it->lastUse.secsTo(now) > SessionIdleSeconds)
+        if (it->lastUse.secsTo(now) > SessionIdleSeconds) {
             it = sessions_.erase(it);
-        else
-            ++it;
+            continue;
+        }
+        if (oldest == sessions_.end() || it->lastUse < oldest->lastUse)
+            oldest = it;
+        if (it->userId == userId) {
+            ++ofUser;
+            if (oldestOfUser == sessions_.end() || it->lastUse < oldestOfUser->lastUse)
+                oldestOfUser = it;
+        }
+        ++it;
     }
+    if (ofUser >= MaxSessionsPerUser)
+        sessions_.erase(oldestOfUser);
+    else if (sessions_.size() >= MaxSessions)
+        sessions_.erase(oldest);
     const QString token = randomHex(16);
-    sessions_.insert(token, Session{userId, now});
+    sessions_.insert(sessionKey(token), Session{userId, now, now});
+    saveSessions();
     return token;
 }
 
 std::optional<QString> Accounts::sessionUser(const QString& session)
 {
-    if (session.isEmpty())
+    if (session.isEmpty() || session.size() > 64)
         return std::nullopt;
-    const auto it = sessions_.find(session);
+    const auto it = sessions_.find(sessionKey(session));
     if (it == sessions_.end())
         return std::nullopt;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (it->lastUse.secsTo(now) > SessionIdleSeconds || !users_.contains(it->userId)) {
         sessions_.erase(it);
+        saveSessions();
         return std::nullopt;
     }
     it->lastUse = now;
-    return it->userId;
+    const QString userId = it->userId;
+    // The idle time is counted in hours; the folder need not follow every call.
+    if (it->savedUse.secsTo(now) > SessionSaveSeconds)
+        saveSessions();
+    return userId;
 }
 
-QString Accounts::issueSmsCode(const QString& phone)
+void Accounts::endSessions(const QString& userId, const QString& keep)
 {
+    const QString kept = keep.isEmpty() ? QString() : sessionKey(keep);
+    bool ended = false;
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (it->userId == userId && it.key() != kept) {
+            it = sessions_.erase(it);
+            ended = true;
+        } else {
+            ++it;
+        }
+    }
+    if (ended)
+        saveSessions();
+}
+
+void Accounts::purgeSmsCodes()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto it = smsCodes_.begin(); it != smsCodes_.end();) {
+        if (now >= it->until)
+            it = smsCodes_.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::optional<QString> Accounts::issueSmsCode(const QString& phone)
+{
+    purgeSmsCodes();
+    if (smsCodes_.size() >= MaxSmsCodes && !smsCodes_.contains(phone))
+        return std::nullopt;
     const QString code = randomDigits(6);
     smsCodes_.insert(phone, SmsCode{code, QDateTime::currentDateTimeUtc().addSecs(SmsCodeSeconds), 0});
     return code;
@@ -130,13 +289,10 @@ QString Accounts::issueSmsCode(const QString& phone)
 
 bool Accounts::takeSmsCode(const QString& phone, const QString& code)
 {
+    purgeSmsCodes();
     const auto it = smsCodes_.find(phone);
     if (it == smsCodes_.end())
         return false;
-    if (QDateTime::currentDateTimeUtc() >= it->until) {
-        smsCodes_.erase(it);
-        return false;
-    }
     if (code.size() != it->code.size() || !sameText(it->code, code)) {
         if (++it->wrongTries >= SmsCodeTries)
             smsCodes_.erase(it);

@@ -38,17 +38,46 @@ qint64 integerOf(const QJsonValue& v, qint64 fallback)
     return fallback;
 }
 
+std::optional<qint64> idOf(const QJsonValue& v)
+{
+    if (v.isDouble()) {
+        // Doubles hold whole numbers exactly only up to 2^53.
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
+            return static_cast<qint64>(d);
+        return std::nullopt;
+    }
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok, 10);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
 QString ApiCall::text(const QString& key) const { return textOf(body.value(key)); }
+
+std::optional<qint64> ApiCall::id(const QString& key) const { return idOf(body.value(key)); }
+
+std::optional<QJsonObject> ApiCall::boundedText(const QString& key, qsizetype max, QString& out) const
+{
+    out = text(key);
+    if (out.size() <= max)
+        return std::nullopt;
+    out.clear();
+    return fail(Result::TooLarge, QStringLiteral("内容过长，请控制在%1字以内").arg(max));
+}
 
 qint64 ApiCall::integer(const QString& key, qint64 fallback) const
 {
     return integerOf(body.value(key), fallback);
 }
 
-void ApiRegistry::add(const QString& code, ApiHandler handler, bool needsSession)
+void ApiRegistry::add(const QString& code, ApiHandler handler, Access access)
 {
     Q_ASSERT(!routes_.contains(code));
-    routes_.insert(code, ApiRoute{std::move(handler), needsSession});
+    routes_.insert(code, ApiRoute{std::move(handler), access});
 }
 
 const ApiRoute* ApiRegistry::find(const QString& code) const

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace lanyi::server {
@@ -21,12 +22,15 @@ constexpr int BadRequest = 400;
 constexpr int BadClient = 401;
 constexpr int NotSignedIn = 403;
 constexpr int UnknownApi = 404;
+constexpr int TooLarge = 413;
 constexpr int Internal = 500;
+constexpr int Busy = 503;
 constexpr int WrongCredentials = 601;
 constexpr int PhoneTaken = 602;
 constexpr int BadSmsCode = 603;
 constexpr int WrongOldPassword = 604;
 constexpr int PhoneUnknown = 605;
+constexpr int AccountLocked = 606;
 constexpr int SourceTaken = 651;
 constexpr int AppointmentUnknown = 652;
 constexpr int NotCancellable = 653;
@@ -56,25 +60,43 @@ struct ApiCall {
 
     QString text(const QString& key) const;                 // "" for missing/null
     qint64 integer(const QString& key, qint64 fallback = 0) const;
+    // An id the app sends as text or number: nothing when missing, not a whole number, or
+    // outside 64 bits (never wrapped or cut to a smaller one).
+    std::optional<qint64> id(const QString& key) const;
+    // The text under the key into `out`, or the reply refusing it when it is longer than
+    // `max` characters. Every text a family stores goes through this.
+    std::optional<QJsonObject> boundedText(const QString& key, qsizetype max, QString& out) const;
 };
 
 using ApiHandler = std::function<QJsonObject(const ApiCall&, ServerContext&)>;
 
+// Who may call a code. Upload codes take pictures (multipart parts besides "requestData")
+// from a signed-in user, and may come without the client key: the app's uploads send none.
+enum class Access { Public, Session, Upload };
+
 struct ApiRoute {
     ApiHandler handler;
-    bool needsSession = false;
+    Access access = Access::Public;
+    bool needsSession() const { return access != Access::Public; }
 };
 
 // Api code → handler. Each family of codes registers itself (see ApiFamilies.h).
 class ApiRegistry {
 public:
-    void add(const QString& code, ApiHandler handler, bool needsSession = false);
+    void add(const QString& code, ApiHandler handler, Access access = Access::Public);
+    void add(const QString& code, ApiHandler handler, bool needsSession)
+    {
+        add(code, std::move(handler), needsSession ? Access::Session : Access::Public);
+    }
     const ApiRoute* find(const QString& code) const;
     QStringList codes() const;
 
 private:
     QHash<QString, ApiRoute> routes_;
 };
+
+// Longest text a family stores unless it says otherwise (feedback, record notes, questions).
+inline constexpr qsizetype MaxStoredText = 5000;
 
 // Reply helpers.
 QJsonObject ok(QJsonObject extra = {}, const QString& message = QString());
@@ -83,6 +105,7 @@ QJsonObject fail(int code, const QString& message);
 // Values the app sends as text or number, read the app's way.
 QString textOf(const QJsonValue& v);
 qint64 integerOf(const QJsonValue& v, qint64 fallback = 0);
+std::optional<qint64> idOf(const QJsonValue& v);
 
 // "page_no"/"page_size" paging of a whole list; adds "list" and "page_count" to the reply.
 QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize = 20);

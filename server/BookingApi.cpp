@@ -47,6 +47,7 @@ struct Appointment {
     QString cardNo;
     QString status;
     QString isAbleDelete;  // "0": the patient may still cancel
+    bool fromFixture = false;
 };
 
 struct QueueEntry {
@@ -188,9 +189,125 @@ void loadAppointments(BookingState& state, ServerContext& ctx, const QJsonArray&
             a.kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("ordinary"));
             a.source.view = state.periods.value(a.half).value(a.source.no - 1);
         }
+        a.fromFixture = true;
         state.appointments.append(a);
         state.nextId = std::max(state.nextId, a.id.toLongLong() + 1);
     }
+}
+
+// What the patients did lives in the state folder ("bookings"): the appointments they made
+// and which of the fixture's they cancelled. The schedule itself is rebuilt from the fixtures
+// each start, so sources taken by stored bookings are taken out of it again here.
+const QString BookingsName = QStringLiteral("bookings");
+constexpr int MaxMadeAppointments = 5000;
+
+QJsonObject storedForm(const Appointment& a)
+{
+    return QJsonObject{
+        {QStringLiteral("id"), a.id},
+        {QStringLiteral("user_id"), a.userId},
+        {QStringLiteral("date_id"), a.dateId},
+        {QStringLiteral("doct_id"), a.doctId},
+        {QStringLiteral("date"), dayText(a.date)},
+        {QStringLiteral("half"), a.half},
+        {QStringLiteral("kind"), a.kind},
+        {QStringLiteral("source"), a.source.no},
+        {QStringLiteral("source_view"), a.source.view},
+        {QStringLiteral("name"), a.name},
+        {QStringLiteral("phone"), a.phone},
+        {QStringLiteral("id_card"), a.idCard},
+        {QStringLiteral("card_no"), a.cardNo},
+        {QStringLiteral("status"), a.status},
+        {QStringLiteral("is_able_delete"), a.isAbleDelete},
+    };
+}
+
+void takeSource(ClinicDate* date, int no)
+{
+    if (!date)
+        return;
+    date->nos.erase(std::remove_if(date->nos.begin(), date->nos.end(), [no](const Source& s) { return s.no == no; }),
+                    date->nos.end());
+}
+
+void releaseSource(ClinicDate* date, const Source& source)
+{
+    if (!date)
+        return;
+    takeSource(date, source.no);
+    date->nos.append(source);
+    std::sort(date->nos.begin(), date->nos.end(), [](const Source& x, const Source& y) { return x.no < y.no; });
+}
+
+void loadStoredBookings(BookingState& state, ServerContext& ctx)
+{
+    const QJsonObject stored = ctx.state().loadObject(BookingsName);
+    for (const QJsonValue& v : stored.value(QStringLiteral("cancelled")).toArray()) {
+        for (Appointment& a : state.appointments) {
+            if (a.fromFixture && a.id == v.toString() && a.status == Booked) {
+                a.status = Cancelled;
+                a.isAbleDelete = QStringLiteral("1");
+                releaseSource(state.date(a.dateId), a.source);
+            }
+        }
+    }
+    state.nextId = std::max(state.nextId, static_cast<qint64>(stored.value(QStringLiteral("next_id")).toDouble()));
+    for (const QJsonValue& v : stored.value(QStringLiteral("made")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Appointment a;
+        a.id = o.value(QStringLiteral("id")).toString();
+        a.userId = o.value(QStringLiteral("user_id")).toString();
+        a.dateId = o.value(QStringLiteral("date_id")).toString();
+        a.doctId = o.value(QStringLiteral("doct_id")).toInt();
+        a.date = QDate::fromString(o.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"));
+        a.half = o.value(QStringLiteral("half")).toString();
+        a.kind = o.value(QStringLiteral("kind")).toString();
+        a.source = Source{o.value(QStringLiteral("source")).toInt(), o.value(QStringLiteral("source_view")).toString()};
+        a.name = o.value(QStringLiteral("name")).toString();
+        a.phone = o.value(QStringLiteral("phone")).toString();
+        a.idCard = o.value(QStringLiteral("id_card")).toString();
+        a.cardNo = o.value(QStringLiteral("card_no")).toString();
+        a.status = o.value(QStringLiteral("status")).toString();
+        a.isAbleDelete = o.value(QStringLiteral("is_able_delete")).toString();
+        if (a.id.isEmpty() || !a.date.isValid() || !ctx.hospital().doctor(a.doctId)
+            || state.appointments.size() >= MaxMadeAppointments + 100)
+            continue;
+        if (a.status == Booked)
+            takeSource(state.date(a.dateId), a.source.no);
+        state.appointments.append(a);
+        state.nextId = std::max(state.nextId, a.id.toLongLong() + 1);
+    }
+}
+
+bool saveBookings(const BookingState& state, ServerContext& ctx)
+{
+    QJsonArray made, cancelled;
+    for (const Appointment& a : state.appointments) {
+        if (!a.fromFixture)
+            made.append(storedForm(a));
+        else if (a.status == Cancelled)
+            cancelled.append(a.id);
+    }
+    return ctx.state().save(BookingsName, QJsonObject{{QStringLiteral("made"), made},
+                                                      {QStringLiteral("cancelled"), cancelled},
+                                                      {QStringLiteral("next_id"), static_cast<double>(state.nextId)}});
+}
+
+// Room for one more booking: the oldest made appointment that is cancelled or past goes.
+bool makeRoom(BookingState& state)
+{
+    const auto made = std::count_if(state.appointments.cbegin(), state.appointments.cend(),
+                                    [](const Appointment& a) { return !a.fromFixture; });
+    if (made < MaxMadeAppointments)
+        return true;
+    const QDate today = QDate::currentDate();
+    for (auto it = state.appointments.begin(); it != state.appointments.end(); ++it) {
+        if (!it->fromFixture && (it->status != Booked || it->date < today)) {
+            state.appointments.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 QJsonObject appointmentDetail(const Appointment& a, const Hospital& hospital)
@@ -225,6 +342,7 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
     auto state = std::make_shared<BookingState>();
     buildSchedule(*state, context.hospital(), context.fixtures().object(QStringLiteral("schedule")));
     loadAppointments(*state, context, context.fixtures().array(QStringLiteral("appointments")));
+    loadStoredBookings(*state, context);
     for (const QJsonValue& v : context.fixtures().array(QStringLiteral("queue"))) {
         const QJsonObject o = v.toObject();
         const int start = o.value(QStringLiteral("start")).toInt(1);
@@ -294,7 +412,7 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
 
     registry.add(
         QStringLiteral("G002007"),
-        [state](const ApiCall& call, ServerContext&) {
+        [state](const ApiCall& call, ServerContext& ctx) {
             ClinicDate* date = state->date(call.text(QStringLiteral("id")));
             if (!date)
                 return fail(Result::BadRequest, QStringLiteral("排班信息不存在，请重新选择"));
@@ -312,6 +430,8 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
                                              [wanted](const Source& s) { return s.no == wanted; });
             if (source == date->nos.end())
                 return fail(Result::SourceTaken, QStringLiteral("该号源已被预约，请重新选择"));
+            if (!makeRoom(*state))
+                return fail(Result::Busy, QStringLiteral("预约人数已满，请稍后再试"));
 
             Appointment a;
             a.id = QString::number(state->nextId++);
@@ -330,6 +450,8 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
             a.isAbleDelete = QStringLiteral("0");
             date->nos.erase(source);
             state->appointments.append(a);
+            if (!saveBookings(*state, ctx))
+                return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
             return ok(QJsonObject{{QStringLiteral("id"), a.id}}, QStringLiteral("预约成功"));
         },
         true);
@@ -346,18 +468,17 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
 
     registry.add(
         QStringLiteral("G002008"),
-        [state](const ApiCall& call, ServerContext&) {
+        [state](const ApiCall& call, ServerContext& ctx) {
             Appointment* a = state->appointment(call.text(QStringLiteral("id")), call.userId);
             if (!a)
                 return fail(Result::AppointmentUnknown, QStringLiteral("预约记录不存在"));
             if (a->status != Booked || a->isAbleDelete != QLatin1String("0"))
                 return fail(Result::NotCancellable, QStringLiteral("该预约已不能取消"));
-            if (ClinicDate* date = state->date(a->dateId)) {
-                date->nos.append(a->source);
-                std::sort(date->nos.begin(), date->nos.end(), [](const Source& x, const Source& y) { return x.no < y.no; });
-            }
+            releaseSource(state->date(a->dateId), a->source);
             a->status = Cancelled;
             a->isAbleDelete = QStringLiteral("1");
+            if (!saveBookings(*state, ctx))
+                return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
             return ok({}, QStringLiteral("取消预约成功"));
         },
         true);

@@ -179,7 +179,7 @@ struct SampleServer::Impl {
             reply(res, shownCode, fail(Result::UnknownApi, QStringLiteral("不支持的接口")));
             return;
         }
-        if (route->needsSession) {
+        if (route->needsSession()) {
             const auto user = context.accounts().sessionUser(textOf(call.body.value(QStringLiteral("S"))));
             if (!user) {
                 reply(res, shownCode, fail(Result::NotSignedIn, QStringLiteral("登录已失效，请重新登录")));
@@ -249,6 +249,8 @@ SampleServer::SampleServer(ServerOptions options)
 SampleServer::~SampleServer() { stop(); }
 
 QString SampleServer::defaultDataDir() { return QStringLiteral(LANYI_SERVER_DATA_DIR); }
+
+QString SampleServer::defaultStateDir() { return QStringLiteral(LANYI_SERVER_STATE_DIR); }
 
 QString SampleServer::builtInClientKey() { return QStringLiteral("6A1F3C9E0B7D4E2A8C5F1D3B9E7A0C4D"); }
 

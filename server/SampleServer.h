@@ -31,6 +31,7 @@ public:
     int port() const;
 
     static QString defaultDataDir();
+    static QString defaultStateDir();  // build/sample-server-state
     static QString builtInClientKey();
 
 private:

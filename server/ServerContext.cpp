@@ -11,8 +11,11 @@ ServerContext::ServerContext(ServerOptions options)
 
 void ServerContext::load()
 {
+    QString error;
+    if (!options_.stateDir.isEmpty() && !state_.open(options_.stateDir, &error))
+        throw FixtureError(error.toStdString());
     hospital_.load(fixtures_);
-    accounts_.load(fixtures_);
+    accounts_.load(fixtures_, state_, options_.loginThrottle);
 }
 
 void ServerContext::sendSms(const QString& what, const QString& phone, const QString& value) const

@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "Fixtures.h"
 #include "Hospital.h"
+#include "StateStore.h"
 
 #include <QString>
 
@@ -15,8 +16,12 @@ enum class VersionMode { Current, Optional, Forced };
 
 struct ServerOptions {
     QString dataDir;    // empty: the data folder of the source tree
+    // The folder of the server's mutable state (see StateStore). Empty: kept in memory only,
+    // so a restart starts afresh (the binary passes build/sample-server-state by default).
+    QString stateDir;
     QString clientKey;  // empty: LANYI_CLIENT_KEY, else the built-in key
     VersionMode versionMode = VersionMode::Current;
+    LoginThrottle loginThrottle;
     // One line per request. Empty: stderr.
     std::function<void(const QString& line)> log;
     // Stands in for the SMS gateway: what ("code", "password"), the number and the value.
@@ -34,13 +39,16 @@ public:
     const Fixtures& fixtures() const { return fixtures_; }
     Accounts& accounts() { return accounts_; }
     const Hospital& hospital() const { return hospital_; }
+    // Where every family keeps what must outlive a restart (pattern in ApiFamilies.h).
+    StateStore& state() { return state_; }
 
-    void load();  // throws FixtureError
+    void load();  // throws FixtureError, also when the state folder cannot be taken
     void sendSms(const QString& what, const QString& phone, const QString& value) const;
 
 private:
     ServerOptions options_;
     Fixtures fixtures_;
+    StateStore state_;
     Accounts accounts_;
     Hospital hospital_;
 };

@@ -1,4 +1,4 @@
-// lanyi-sample-server [--port N] [--data DIR] [--version-mode forced|optional|current]
+// lanyi-sample-server [--port N] [--data DIR] [--state DIR] [--version-mode forced|optional|current]
 #include "SampleServer.h"
 
 #include <QCommandLineParser>
@@ -41,11 +41,17 @@ int main(int argc, char* argv[])
                                         QStringLiteral("N"), QStringLiteral("8000"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Fixture folder (default: the source tree's server/data)."),
                                         QStringLiteral("DIR"), SampleServer::defaultDataDir());
+    const QCommandLineOption stateOption(QStringLiteral("state"),
+                                         QStringLiteral("Folder of what patients did: sessions, bookings, changed passwords "
+                                                        "(default: %1). Delete it to start afresh.")
+                                             .arg(SampleServer::defaultStateDir()),
+                                         QStringLiteral("DIR"), SampleServer::defaultStateDir());
     const QCommandLineOption versionOption(QStringLiteral("version-mode"),
                                            QStringLiteral("What the version check answers: forced, optional or current (default)."),
                                            QStringLiteral("MODE"), QStringLiteral("current"));
     parser.addOption(portOption);
     parser.addOption(dataOption);
+    parser.addOption(stateOption);
     parser.addOption(versionOption);
     parser.process(app);
 
@@ -57,6 +63,7 @@ int main(int argc, char* argv[])
     }
     ServerOptions options;
     options.dataDir = parser.value(dataOption);
+    options.stateDir = parser.value(stateOption);
     const QString mode = parser.value(versionOption);
     if (mode == QLatin1String("forced")) {
         options.versionMode = VersionMode::Forced;
@@ -80,9 +87,9 @@ int main(int argc, char* argv[])
         say(QStringLiteral("lanyi-sample-server: cannot listen on 127.0.0.1:%1").arg(port));
         return 1;
     }
-    say(QStringLiteral("lanyi-sample-server: listening on http://127.0.0.1:%1 (data %2, version check %3)")
+    say(QStringLiteral("lanyi-sample-server: listening on http://127.0.0.1:%1 (data %2, state %3, version check %4)")
             .arg(bound)
-            .arg(options.dataDir, mode));
+            .arg(options.dataDir, options.stateDir, mode));
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

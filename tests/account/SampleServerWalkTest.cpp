@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -26,6 +27,7 @@ namespace {
 
 class SampleWalk : public ::testing::Test {
 protected:
+    QTemporaryDir stateDir;  // what the server keeps, apart from other tests
     QProcess server;
     QString said;  // everything the server wrote
     std::vector<ScopedEnv> env;
@@ -43,7 +45,7 @@ protected:
         if (!QFileInfo::exists(binary))
             GTEST_SKIP() << "no sample server built";
         said.clear();
-        server.start(binary, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--version-mode"), versionMode});
+        server.start(binary, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"), stateDir.path(), QStringLiteral("--version-mode"), versionMode});
         ASSERT_TRUE(server.waitForStarted());
         const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
         QRegularExpressionMatch m;

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 using namespace testsupport;
@@ -25,6 +26,7 @@ namespace {
 
 class SampleServerWalk : public ::testing::Test {
 protected:
+    QTemporaryDir stateDir;  // what the server keeps, apart from other tests
     QProcess server;
     std::vector<ScopedEnv> env;
 
@@ -33,7 +35,7 @@ protected:
         const QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../lanyi-sample-server");
         if (!QFileInfo::exists(binary))
             GTEST_SKIP() << "no sample server built";
-        server.start(binary, {QStringLiteral("--port"), QStringLiteral("0")});
+        server.start(binary, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"), stateDir.path()});
         ASSERT_TRUE(server.waitForStarted());
         QString said;
         const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -36,11 +37,14 @@ protected:
     void SetUp() override { startServer(VersionMode::Current); }
     void TearDown() override { server.reset(); }
 
+    // Each test has a state folder of its own; a restart keeps it.
     void startServer(VersionMode mode)
     {
         server.reset();
         ServerOptions options;
         options.versionMode = mode;
+        options.stateDir = stateDir.path();
+        adjust(options);
         options.log = [this](const QString& line) {
             QMutexLocker lock(&mutex);
             logLines.append(line);
@@ -58,6 +62,7 @@ protected:
     }
 
     virtual void beforeStart() {}
+    virtual void adjust(ServerOptions&) {}
 
     httplib::Client client() const
     {
@@ -118,6 +123,7 @@ protected:
         return logLines;
     }
 
+    QTemporaryDir stateDir;
     std::unique_ptr<SampleServer> server;
     int port = -1;
     QString session;
