@@ -4,25 +4,39 @@
 #include "ApiRegistry.h"
 #include "ServerContext.h"
 
-#include <QHash>
 #include <QJsonArray>
 
 #include <memory>
+#include <optional>
 
 namespace lanyi::server {
 namespace {
 
 constexpr qsizetype kMaxRecordsPerKind = 2000;
 constexpr qsizetype kMaxText = 2000;
+const QString kStateName = QStringLiteral("health-records");
 
-struct PatientRecords {
-    QJsonArray history;
-    QJsonArray medication;
-};
-
+// Every patient's records by kind ("history", "medication"), seeded from the fixtures and
+// replaced by what is stored for a patient who changed anything.
 struct RecordState {
-    QHash<QString, PatientRecords> patients;
+    QJsonObject patients;  // user id → {kind → [record]}
     qint64 nextId = 100000;
+
+    QJsonArray list(const QString& userId, const QString& kind) const
+    {
+        return patients.value(userId).toObject().value(kind).toArray();
+    }
+    void setList(const QString& userId, const QString& kind, const QJsonArray& list)
+    {
+        QJsonObject patient = patients.value(userId).toObject();
+        patient.insert(kind, list);
+        patients.insert(userId, patient);
+    }
+    bool save(ServerContext& ctx) const
+    {
+        return ctx.state().save(kStateName, QJsonObject{{QStringLiteral("patients"), patients},
+                                                        {QStringLiteral("next_id"), QString::number(nextId)}});
+    }
 };
 
 // The fields a request may set, as text; the rest of a record is the server's own.
@@ -31,20 +45,16 @@ const QStringList kMedicationFields{QStringLiteral("start_time"), QStringLiteral
                                     QStringLiteral("drug_dose"),  QStringLiteral("drug_way"),  QStringLiteral("unit"),
                                     QStringLiteral("frequency")};
 
-bool tooLong(const ApiCall& call, const QStringList& fields)
+// The record with the call's fields copied in, or the reply refusing an overlong one.
+std::optional<QJsonObject> copyFields(QJsonObject& record, const ApiCall& call, const QStringList& fields)
 {
     for (const QString& f : fields) {
-        if (call.text(f).size() > kMaxText)
-            return true;
+        QString value;
+        if (auto refused = call.boundedText(f, kMaxText, value))
+            return refused;
+        record.insert(f, value);
     }
-    return false;
-}
-
-QJsonObject copyFields(QJsonObject record, const ApiCall& call, const QStringList& fields)
-{
-    for (const QString& f : fields)
-        record.insert(f, call.text(f));
-    return record;
+    return std::nullopt;
 }
 
 qsizetype indexOfId(const QJsonArray& list, qint64 id)
@@ -56,63 +66,67 @@ qsizetype indexOfId(const QJsonArray& list, qint64 id)
     return -1;
 }
 
-using Kind = QJsonArray PatientRecords::*;
+QJsonObject saved(const RecordState& state, ServerContext& ctx)
+{
+    return state.save(ctx) ? ok() : fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+}
 
-// One record kind: list, add, modify and delete, all on the caller's own records only.
-void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, Kind kind, const QStringList& fields,
-                  const QString& listCode, const QString& addCode, const QString& modifyCode, const QString& deleteCode,
-                  std::function<QJsonObject(const ApiCall&)> checkAdd)
+// One record kind: list, add, modify and delete, each on the caller's own records only.
+void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind,
+                  const QStringList& fields, const QString& listCode, const QString& addCode, const QString& modifyCode,
+                  const QString& deleteCode)
 {
     registry.add(
         listCode,
-        [state, kind](const ApiCall& call, ServerContext&) {
-            return ok(page(state->patients.value(call.userId).*kind, call, 50000));
-        },
-        true);
+        [state, kind](const ApiCall& call, ServerContext&) { return ok(page(state->list(call.userId, kind), call, 50000)); },
+        Access::Session);
 
     registry.add(
         addCode,
-        [state, kind, fields, checkAdd](const ApiCall& call, ServerContext&) {
-            if (tooLong(call, fields))
-                return fail(Result::BadRequest, QStringLiteral("内容过长"));
-            if (QJsonObject refused = checkAdd(call); !refused.isEmpty())
-                return refused;
-            QJsonArray& list = state->patients[call.userId].*kind;
+        [state, kind, fields](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
             if (list.size() >= kMaxRecordsPerKind)
                 return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
-            QJsonObject record = copyFields(QJsonObject{{QStringLiteral("id"), ++state->nextId}}, call, fields);
+            QJsonObject record{{QStringLiteral("id"), QString::number(state->nextId + 1)}};
+            if (auto refused = copyFields(record, call, fields))
+                return *refused;
             if (call.body.contains(QStringLiteral("type")))
                 record.insert(QStringLiteral("type"), integerOf(call.body.value(QStringLiteral("type")), 3));
+            ++state->nextId;
             list.append(record);
-            return ok();
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
         },
-        true);
+        Access::Session);
 
     registry.add(
         modifyCode,
-        [state, kind, fields](const ApiCall& call, ServerContext&) {
-            if (tooLong(call, fields))
-                return fail(Result::BadRequest, QStringLiteral("内容过长"));
-            QJsonArray& list = state->patients[call.userId].*kind;
+        [state, kind, fields](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
             const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
             if (at < 0)
                 return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            list.replace(at, copyFields(list.at(at).toObject(), call, fields));
-            return ok();
+            QJsonObject record = list.at(at).toObject();
+            if (auto refused = copyFields(record, call, fields))
+                return *refused;
+            list.replace(at, record);
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
         },
-        true);
+        Access::Session);
 
     registry.add(
         deleteCode,
-        [state, kind](const ApiCall& call, ServerContext&) {
-            QJsonArray& list = state->patients[call.userId].*kind;
+        [state, kind](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
             const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
             if (at < 0)
                 return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
             list.removeAt(at);
-            return ok();
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
         },
-        true);
+        Access::Session);
 }
 
 }  // namespace
@@ -120,23 +134,27 @@ void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& sta
 void registerRecordApi(ApiRegistry& registry, ServerContext& context)
 {
     auto state = std::make_shared<RecordState>();
-    const QJsonObject seed = context.fixtures().object(QStringLiteral("records"));
-    for (auto it = seed.begin(); it != seed.end(); ++it) {
-        const QJsonObject o = it.value().toObject();
-        PatientRecords& p = state->patients[it.key()];
-        p.history = o.value(QStringLiteral("history")).toArray();
-        p.medication = o.value(QStringLiteral("medication")).toArray();
-        for (const QJsonArray* list : {&p.history, &p.medication}) {
-            for (const QJsonValue& v : *list)
+    state->patients = context.fixtures().object(QStringLiteral("records"));
+    const QJsonObject stored = context.state().loadObject(kStateName);
+    const QJsonObject storedPatients = stored.value(QStringLiteral("patients")).toObject();
+    for (auto it = storedPatients.begin(); it != storedPatients.end(); ++it) {
+        if (it.value().isObject())
+            state->patients.insert(it.key(), it.value());
+    }
+    // Ids are never reused, not even those of the fixtures.
+    state->nextId = std::max(state->nextId, integerOf(stored.value(QStringLiteral("next_id"))));
+    for (const QJsonValue& patient : std::as_const(state->patients)) {
+        const QJsonObject kinds = patient.toObject();
+        for (const QJsonValue& list : kinds) {
+            for (const QJsonValue& v : list.toArray())
                 state->nextId = std::max(state->nextId, integerOf(v.toObject().value(QStringLiteral("id"))));
         }
     }
 
-    auto noCheck = [](const ApiCall&) { return QJsonObject(); };
-    registerKind(registry, state, &PatientRecords::history, kHistoryFields, QStringLiteral("HT003004"),
-                 QStringLiteral("HT003001"), QStringLiteral("HT003019"), QStringLiteral("HT003015"), noCheck);
-    registerKind(registry, state, &PatientRecords::medication, kMedicationFields, QStringLiteral("HT003005"),
-                 QStringLiteral("HT003002"), QStringLiteral("HT003020"), QStringLiteral("HT003016"), noCheck);
+    registerKind(registry, state, QStringLiteral("history"), kHistoryFields, QStringLiteral("HT003004"),
+                 QStringLiteral("HT003001"), QStringLiteral("HT003019"), QStringLiteral("HT003015"));
+    registerKind(registry, state, QStringLiteral("medication"), kMedicationFields, QStringLiteral("HT003005"),
+                 QStringLiteral("HT003002"), QStringLiteral("HT003020"), QStringLiteral("HT003016"));
 }
 
 }  // namespace lanyi::server
