@@ -75,13 +75,7 @@ void MedicalHistoryListViewController::deletePost(qint64 recordId, ui::IndexPath
     OKVNetRequest::request()->setOKVPostDict(
         {{QStringLiteral("TX"), QStringLiteral("HT003015")}, {QStringLiteral("id"), recordId}}, okv::Screen,
         [self, recordId, forRowAtIndexPath](const QVariantMap&) {
-            // The list may have been reloaded meanwhile: the entry goes by its id, not its old row.
-            for (qsizetype i = 0; i < self->listArray.size(); ++i) {
-                if (ReadInteger(ObjectForKey(self->listArray.at(i), QStringLiteral("id"))) == recordId) {
-                    self->listArray.removeAt(i);
-                    break;
-                }
-            }
+            records::removeById(self->listArray, recordId);
             Q_UNUSED(forRowAtIndexPath);
             self->showList();
         });

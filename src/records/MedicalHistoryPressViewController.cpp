@@ -1,6 +1,7 @@
 #include "MedicalHistoryPressViewController.h"
 
 #include "MedicalHistoryKinds.h"
+#include "RecordUpload.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
@@ -138,22 +139,7 @@ void MedicalHistoryPressViewController::addOrModifyAction()
     });
 }
 
-void MedicalHistoryPressViewController::clickedButtonAtIndex(ui::AlertView*, int)
-{
-    ui::NavigationController* nav = navigationController();
-    if (!nav)
-        return;
-    if (!isData) {
-        nav->popViewControllerAnimated(true);
-        return;
-    }
-    // Past the detail screen, whose data is old now, straight to the list.
-    const auto& stack = nav->viewControllers();
-    if (stack.size() >= 3)
-        nav->popToViewController(stack[stack.size() - 3].get(), false);
-    else
-        nav->popViewControllerAnimated(false);
-}
+void MedicalHistoryPressViewController::clickedButtonAtIndex(ui::AlertView*, int) { records::leaveEditor(this, isData); }
 
 void MedicalHistoryPressViewController::textViewDidBeginEditing(ui::TextView*)
 {

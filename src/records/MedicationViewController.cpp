@@ -88,13 +88,7 @@ void MedicationViewController::deletePost(qint64 recordId, ui::IndexPath forRowA
     OKVNetRequest::request()->setOKVPostDict(
         {{QStringLiteral("TX"), QStringLiteral("HT003016")}, {QStringLiteral("id"), recordId}}, okv::Screen,
         [self, recordId](const QVariantMap&) {
-            // By id: a reload while the call ran may have moved the rows.
-            for (qsizetype i = 0; i < self->listArray.size(); ++i) {
-                if (ReadInteger(ObjectForKey(self->listArray.at(i), QStringLiteral("id"))) == recordId) {
-                    self->listArray.removeAt(i);
-                    break;
-                }
-            }
+            records::removeById(self->listArray, recordId);
             self->showList();
         });
 }

@@ -5,13 +5,21 @@
 #include "ui/Label.h"
 #include "ui/View.h"
 
+#include "ui/Image.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 // What the health-record screens share: the blue buttons, the "暂无数据" label, the framed
 // boxes of the editors and the date panel.
+namespace ui {
+class ImageView;
+class ViewController;
+}  // namespace ui
+
 namespace records {
 
 QColor blue();  // the app's blue, 0/63/152
@@ -44,5 +52,21 @@ struct DatePanel {
 };
 DatePanel addDatePanel(ui::View* screenView, const QColor& doneColor, std::function<void()> onDone,
                        std::function<void()> onOutside);
+
+// Removes the row whose "id" is the record's (not the row at an index, which a reload may have moved).
+void removeById(QVariantList& rows, qint64 recordId);
+
+// "操作选择": "拍照" or "来自照片", with the alerts for a missing camera or library; `picked`
+// hears the picture the person chose.
+void choosePicture(ui::ViewController* screen, std::function<void(const ui::Image&)> picked);
+
+// The thumbnail of a record's picture: a grey frame holding a button with the picture, and
+// "点击查看大图" under it. `tapped` opens the enlargement; `ended` hears when the download has
+// ended, whether it brought a picture or not.
+ui::ImageView* addThumbnail(ui::View* parent, double x, double y, const QString& url, std::function<void()> tapped,
+                            std::function<void()> ended = {});
+
+// The enlargement of a picture: a grey cover with a zoomable square; a tap closes it.
+void showEnlargement(ui::View* screenView, const ui::Image& picture);
 
 }  // namespace records
