@@ -7,9 +7,14 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 
 namespace lanyi::server {
 namespace {
+
+constexpr qsizetype MaxName = 30;
+constexpr qsizetype MaxCardNumber = 40;
+constexpr qsizetype MaxAddress = 200;
 
 bool isMobile(const QString& phone)
 {
@@ -125,9 +130,14 @@ QJsonObject savePersonalData(const ApiCall& call, ServerContext& ctx)
     User* user = ctx.accounts().byId(call.userId);
     if (!user)
         return fail(Result::NotSignedIn, QStringLiteral("登录已失效，请重新登录"));
-    const QString name = call.text(QStringLiteral("name"));
-    const QString idCard = call.text(QStringLiteral("id_card"));
-    const QString card = call.text(QStringLiteral("treate_card"));
+    QString name, idCard, card, address;
+    for (const auto& [key, max, out] : {std::tuple{QStringLiteral("name"), MaxName, &name},
+                                        std::tuple{QStringLiteral("id_card"), MaxCardNumber, &idCard},
+                                        std::tuple{QStringLiteral("treate_card"), MaxCardNumber, &card},
+                                        std::tuple{QStringLiteral("address"), MaxAddress, &address}}) {
+        if (auto refused = call.boundedText(key, max, *out))
+            return *refused;
+    }
     if (name.trimmed().isEmpty() || idCard.trimmed().isEmpty() || card.trimmed().isEmpty())
         return fail(Result::BadRequest, QStringLiteral("个人资料不完整"));
     if (idCard.size() != 15 && idCard.size() != 18)
@@ -136,7 +146,7 @@ QJsonObject savePersonalData(const ApiCall& call, ServerContext& ctx)
     user->profile.insert(QStringLiteral("name"), name);
     user->profile.insert(QStringLiteral("id_card"), idCard);
     user->profile.insert(QStringLiteral("treate_card"), card);
-    user->profile.insert(QStringLiteral("address"), call.text(QStringLiteral("address")));
+    user->profile.insert(QStringLiteral("address"), address);
     user->profile.insert(QStringLiteral("sex"), sex);
     if (!ctx.accounts().saveUsers())
         return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));

@@ -31,9 +31,13 @@ qint64 integerOf(const QJsonValue& v, qint64 fallback)
     if (v.isString()) {
         const QString s = v.toString().trimmed();
         qsizetype n = 0;
-        while (n < s.size() && n < 18 && s.at(n).isDigit() && s.at(n).unicode() < 128)
+        while (n < s.size() && s.at(n).unicode() >= u'0' && s.at(n).unicode() <= u'9')
             ++n;
-        return n > 0 ? s.left(n).toLongLong() : fallback;
+        // The leading digits, as the app reads a number from text; too many for 64 bits
+        // count as none rather than as a cut-off other number.
+        bool ok = false;
+        const qint64 value = s.left(n).toLongLong(&ok);
+        return n > 0 && ok ? value : fallback;
     }
     return fallback;
 }

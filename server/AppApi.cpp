@@ -11,29 +11,35 @@
 namespace lanyi::server {
 namespace {
 
-struct Feedback {
-    QString content;
-    QString contact;
-    QDateTime at;
-};
+// Opinions are kept in the state folder, the newest MaxFeedback of them.
+const QString FeedbackName = QStringLiteral("feedback");
+constexpr int MaxFeedback = 500;
+constexpr qsizetype MaxContact = 100;
 
 }  // namespace
 
 void registerAppApi(ApiRegistry& registry, ServerContext& context)
 {
     const QJsonObject version = context.fixtures().object(QStringLiteral("version"));
-    auto received = std::make_shared<QList<Feedback>>();
+    auto received = std::make_shared<QJsonArray>(context.state().loadArray(FeedbackName));
 
-    registry.add(QStringLiteral("Z011001"), [received](const ApiCall& call, ServerContext&) {
-        const QString content = call.text(QStringLiteral("content"));
-        const QString contact = call.text(QStringLiteral("contact_way"));
+    registry.add(QStringLiteral("Z011001"), [received](const ApiCall& call, ServerContext& ctx) {
+        QString content, contact;
+        if (auto refused = call.boundedText(QStringLiteral("content"), MaxStoredText, content))
+            return *refused;
+        if (auto refused = call.boundedText(QStringLiteral("contact_way"), MaxContact, contact))
+            return *refused;
         if (content.trimmed().isEmpty())
             return fail(Result::BadRequest, QStringLiteral("反馈内容不能为空"));
         if (contact.trimmed().isEmpty())
             return fail(Result::BadRequest, QStringLiteral("请填写正确的邮箱或者手机号"));
-        if (received->size() >= 1000)
+        while (received->size() >= MaxFeedback)
             received->removeFirst();
-        received->append(Feedback{content, contact, QDateTime::currentDateTimeUtc()});
+        received->append(QJsonObject{{QStringLiteral("content"), content},
+                                     {QStringLiteral("contact_way"), contact},
+                                     {QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+        if (!ctx.state().save(FeedbackName, *received))
+            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
         return ok({}, QStringLiteral("您的反馈我们已经收录。"));
     });
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace lanyi::server {
 namespace {
@@ -200,6 +201,7 @@ void loadAppointments(BookingState& state, ServerContext& ctx, const QJsonArray&
 // each start, so sources taken by stored bookings are taken out of it again here.
 const QString BookingsName = QStringLiteral("bookings");
 constexpr int MaxMadeAppointments = 5000;
+constexpr qsizetype MaxPatientField = 40;  // name, id card, phone and card number of a booking
 
 QJsonObject storedForm(const Appointment& a)
 {
@@ -360,8 +362,7 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
     });
 
     registry.add(QStringLiteral("G002002"), [](const ApiCall& call, ServerContext& ctx) {
-        const qint64 deptId = call.integer(QStringLiteral("dept_id"), -1);
-        const Department* dept = ctx.hospital().department(static_cast<int>(deptId));
+        const Department* dept = ctx.hospital().department(call.id(QStringLiteral("dept_id")).value_or(-1));
         QJsonArray list;
         for (const Doctor& d : ctx.hospital().doctors()) {
             if (!dept || !dept->bookable || d.deptId != dept->id)
@@ -381,7 +382,7 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
     });
 
     registry.add(QStringLiteral("G002005"), [state](const ApiCall& call, ServerContext& ctx) {
-        const Doctor* doctor = ctx.hospital().doctor(static_cast<int>(call.integer(QStringLiteral("doct_id"), -1)));
+        const Doctor* doctor = ctx.hospital().doctor(call.id(QStringLiteral("doct_id")).value_or(-1));
         if (!doctor)
             return fail(Result::DoctorUnknown, QStringLiteral("未找到该医生"));
         QJsonArray list;
@@ -413,19 +414,22 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
     registry.add(
         QStringLiteral("G002007"),
         [state](const ApiCall& call, ServerContext& ctx) {
+            QString name, idCard, phone, cardNo;
+            for (const auto& [key, out] : {std::pair{QStringLiteral("name"), &name}, std::pair{QStringLiteral("id_card"), &idCard},
+                                           std::pair{QStringLiteral("phone"), &phone}, std::pair{QStringLiteral("card_no"), &cardNo}}) {
+                if (auto refused = call.boundedText(key, MaxPatientField, *out))
+                    return *refused;
+            }
             ClinicDate* date = state->date(call.text(QStringLiteral("id")));
             if (!date)
                 return fail(Result::BadRequest, QStringLiteral("排班信息不存在，请重新选择"));
-            const QString name = call.text(QStringLiteral("name"));
-            const QString idCard = call.text(QStringLiteral("id_card"));
-            const QString phone = call.text(QStringLiteral("phone"));
             if (name.trimmed().isEmpty())
                 return fail(Result::BadRequest, QStringLiteral("请填写姓名"));
             if (idCard.trimmed().isEmpty())
                 return fail(Result::BadRequest, QStringLiteral("请填写身份证号码"));
             if (QString(phone).remove(u' ').size() != 11)
                 return fail(Result::BadRequest, QStringLiteral("请填写正确的手机号码"));
-            const qint64 wanted = call.integer(QStringLiteral("source"), -1);
+            const qint64 wanted = call.id(QStringLiteral("source")).value_or(-1);
             const auto source = std::find_if(date->nos.begin(), date->nos.end(),
                                              [wanted](const Source& s) { return s.no == wanted; });
             if (source == date->nos.end())
@@ -445,7 +449,7 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
             a.name = name;
             a.phone = phone;
             a.idCard = idCard;
-            a.cardNo = call.text(QStringLiteral("card_no"));
+            a.cardNo = cardNo;
             a.status = Booked;
             a.isAbleDelete = QStringLiteral("0");
             date->nos.erase(source);

@@ -43,7 +43,7 @@ void registerDoctorApi(ApiRegistry& registry, ServerContext&)
     });
 
     registry.add(QStringLiteral("Z003006"), [](const ApiCall& call, ServerContext& ctx) {
-        const qint64 deptId = call.integer(QStringLiteral("faculty_id"), -1);
+        const qint64 deptId = call.id(QStringLiteral("faculty_id")).value_or(-1);
         QJsonArray list;
         for (const Doctor& d : ctx.hospital().doctors()) {
             if (d.deptId == deptId)
@@ -68,7 +68,7 @@ void registerDoctorApi(ApiRegistry& registry, ServerContext&)
     // Kinds of clinic the doctor does not hold are left out, and so read "暂无数据" in the app.
     registry.add(QStringLiteral("Z003007"), [](const ApiCall& call, ServerContext& ctx) {
         const Hospital& hospital = ctx.hospital();
-        const Doctor* d = hospital.doctor(static_cast<int>(call.integer(QStringLiteral("id"), -1)));
+        const Doctor* d = hospital.doctor(call.id(QStringLiteral("id")).value_or(-1));
         if (!d)
             return fail(Result::DoctorUnknown, QStringLiteral("未找到该医生"));
         QJsonObject doctor = doctorRow(*d, hospital, call.baseUrl);

@@ -50,7 +50,7 @@ void Hospital::load(const Fixtures& fixtures)
     }
 }
 
-const Department* Hospital::department(int id) const
+const Department* Hospital::department(qint64 id) const
 {
     for (const Department& d : departments_) {
         if (d.id == id)
@@ -59,7 +59,7 @@ const Department* Hospital::department(int id) const
     return nullptr;
 }
 
-const Doctor* Hospital::doctor(int id) const
+const Doctor* Hospital::doctor(qint64 id) const
 {
     for (const Doctor& d : doctors_) {
         if (d.id == id)

@@ -43,8 +43,9 @@ public:
     const QString& name() const { return name_; }
     const QList<Department>& departments() const { return departments_; }
     const QList<Doctor>& doctors() const { return doctors_; }
-    const Department* department(int id) const;
-    const Doctor* doctor(int id) const;
+    // Ids are compared at their full width: one beyond int never wraps to a known record.
+    const Department* department(qint64 id) const;
+    const Doctor* doctor(qint64 id) const;
 
     QString fee(const QString& kind) const;  // "25.00"; empty for an unknown kind
     int sourcesPerClinic(const QString& kind) const;

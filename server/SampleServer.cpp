@@ -1,8 +1,10 @@
 #include "SampleServer.h"
 
-#include "Multipart.h"
-
 #include "ApiFamilies.h"
+#include "GuardedHttpServer.h"
+#include "Multipart.h"
+#include "RequestReader.h"
+#include "Uploads.h"
 
 #include <httplib.h>
 
@@ -12,23 +14,27 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QQueue>
 #include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 
 namespace lanyi::server {
 namespace {
 
-constexpr size_t MaxBody = 32u * 1024u * 1024u;
-constexpr int MaxUploadsKept = 200;
+// A form body holds one envelope; an upload one picture besides.
+constexpr qint64 MaxFormBody = 1024 * 1024;
+constexpr qint64 MaxUploadBody = Uploads::MaxPictureBytes + 256 * 1024;
+// Bodies above this wait for one of a few slots, so that many large ones at once cannot fill
+// the memory: at most BigBodySlots of them are held at a time.
+constexpr qint64 BigBody = 64 * 1024;
+constexpr std::ptrdiff_t BigBodySlots = 8;
+constexpr int PicturesPerUpload = 1;
 const char* const JsonType = "application/json; charset=utf-8";
 const char* const HtmlType = "text/html; charset=utf-8";
 
@@ -46,15 +52,6 @@ std::string jsonText(const QJsonObject& o)
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
-// The form field of a URL-encoded body; "+" is a blank there, as in every HTML form.
-QString formField(const std::string& body, const QString& name)
-{
-    QByteArray raw(body.data(), static_cast<qsizetype>(body.size()));
-    raw.replace('+', "%20");
-    const QUrlQuery query(QString::fromUtf8(raw));
-    return query.hasQueryItem(name) ? query.queryItemValue(name, QUrl::FullyDecoded) : QString();
-}
-
 std::string errorPage(int status)
 {
     const QString title = status == 404 ? QStringLiteral("页面不存在") : QStringLiteral("请求错误");
@@ -64,24 +61,30 @@ std::string errorPage(int status)
                      .arg(status));
 }
 
+QJsonObject badFormat() { return fail(Result::BadRequest, QStringLiteral("请求数据格式错误")); }
+QJsonObject badClient() { return fail(Result::BadClient, QStringLiteral("客户端校验失败")); }
+
+QJsonObject tooLarge(bool upload)
+{
+    return fail(Result::TooLarge, upload ? QStringLiteral("图片过大，请选择%1MB以内的图片").arg(Uploads::MaxPictureBytes / (1024 * 1024))
+                                         : QStringLiteral("提交的内容过多，请删减后再试"));
+}
+
 }  // namespace
 
 struct SampleServer::Impl {
-    explicit Impl(ServerOptions options) : context(std::move(options)) {}
+    explicit Impl(ServerOptions options) : context(std::move(options)), http(context.options().connections) {}
 
     ServerContext context;
     ApiRegistry registry;
-    httplib::Server http;
+    GuardedHttpServer http;
     std::mutex stateLock;  // handlers and their state run one at a time
+    std::counting_semaphore<BigBodySlots> bigBodies{BigBodySlots};
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     int port = -1;
     QString clientKey;
     bool loaded = false;
-
-    std::mutex uploadLock;
-    QHash<QString, Attachment> uploads;
-    QQueue<QString> uploadOrder;
 
     void log(const QString& line) const
     {
@@ -105,18 +108,6 @@ struct SampleServer::Impl {
         return QStringLiteral("http://127.0.0.1:%1").arg(port);
     }
 
-    QString keepUpload(Attachment& a)
-    {
-        const bool png = a.data.startsWith("\x89PNG");
-        const QString name = Accounts::randomHex(16) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
-        std::lock_guard lock(uploadLock);
-        uploads.insert(name, a);
-        uploadOrder.enqueue(name);
-        while (uploadOrder.size() > MaxUploadsKept)
-            uploads.remove(uploadOrder.dequeue());
-        return name;
-    }
-
     void reply(httplib::Response& res, const QString& tx, const QJsonObject& body)
     {
         res.status = 200;
@@ -124,50 +115,69 @@ struct SampleServer::Impl {
         log(QStringLiteral("%1 %2").arg(tx.isEmpty() ? QStringLiteral("-") : tx).arg(body.value(QStringLiteral("R")).toInt()));
     }
 
+    // A refusal before the body was read whole: the connection ends after it.
+    void refuseUnread(httplib::Response& res, const QJsonObject& body)
+    {
+        GuardedHttpServer::closeAfterReply();
+        reply(res, QString(), body);
+    }
+
     void handleApi(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader)
     {
-        // Read the whole body first, so that a refused request still leaves the connection usable.
-        std::string plainBody;
-        const bool read = reader([&plainBody](const char* data, size_t length) {
-            plainBody.append(data, length);
-            return true;
-        });
         const QString uploadType = fromStd(req.get_header_value(multipart::kOriginalTypeHeader));
+        const bool upload = !uploadType.isEmpty();
+        const bool hasKey = req.has_header("K");
+        // A wrong key is refused whatever the body; a missing one only a form may not lack.
+        if ((hasKey && !Accounts::sameText(fromStd(req.get_header_value("K")), clientKey)) || (!hasKey && !upload)) {
+            refuseUnread(res, badClient());
+            return;
+        }
+
+        const qint64 cap = upload ? MaxUploadBody : MaxFormBody;
+        bool lengthOk = true;
+        const qint64 declared = req.has_header("Content-Length")
+            ? QByteArray::fromStdString(req.get_header_value("Content-Length")).toLongLong(&lengthOk)
+            : 0;
+        if (!lengthOk || declared > cap) {
+            refuseUnread(res, lengthOk ? tooLarge(upload) : badFormat());
+            return;
+        }
+        const bool big = declared > BigBody;
+        if (big && !bigBodies.try_acquire_for(context.options().connections.requestDeadline)) {
+            refuseUnread(res, fail(Result::Busy, QStringLiteral("系统繁忙，请稍后再试")));
+            return;
+        }
+        QByteArray body;
+        bool over = false;
+        const bool read = reader([&body, &over, cap](const char* data, size_t length) {
+            over = body.size() + static_cast<qint64>(length) > cap;
+            if (!over)
+                body.append(data, static_cast<qsizetype>(length));
+            return !over;
+        });
         if (!read) {
-            reply(res, QString(), fail(Result::BadRequest, QStringLiteral("请求数据格式错误")));
+            if (big)
+                bigBodies.release();
+            if (over)
+                refuseUnread(res, tooLarge(upload));
+            else if (GuardedHttpServer::deadlinePassed())
+                refuseUnread(res, fail(Result::BadRequest, QStringLiteral("请求超时")));
+            else
+                refuseUnread(res, badFormat());
             return;
         }
-
-        // The app's picture upload carries only its two form headers, no client key; the codes
-        // behind it check the session instead.
-        if (uploadType.isEmpty() && !Accounts::sameText(fromStd(req.get_header_value("K")), clientKey)) {
-            reply(res, QString(), fail(Result::BadClient, QStringLiteral("客户端校验失败")));
-            return;
-        }
-
-        QString requestData;
-        std::vector<Attachment> attachments;
-        if (!uploadType.isEmpty()) {
-            const QByteArray body(plainBody.data(), static_cast<qsizetype>(plainBody.size()));
-            for (multipart::Part& part : multipart::parse(body, multipart::boundaryOf(uploadType))) {
-                if (part.name == QLatin1String("requestData"))
-                    requestData = QString::fromUtf8(part.bytes);
-                else
-                    attachments.push_back(Attachment{part.name, part.filename, part.contentType, std::move(part.bytes), QString()});
-            }
-        } else {
-            requestData = formField(plainBody, QStringLiteral("requestData"));
-        }
-
-        QJsonParseError parseError{};
-        const QJsonDocument doc = QJsonDocument::fromJson(requestData.toUtf8(), &parseError);
-        if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-            reply(res, QString(), fail(Result::BadRequest, QStringLiteral("请求数据格式错误")));
+        reader::ApiBody parsed = reader::readApiBody(body, uploadType);
+        body.clear();
+        body.squeeze();
+        if (big)
+            bigBodies.release();
+        if (!parsed.envelope) {
+            reply(res, QString(), badFormat());
             return;
         }
 
         ApiCall call;
-        call.body = doc.object();
+        call.body = *parsed.envelope;
         call.tx = textOf(call.body.value(QStringLiteral("TX"))).trimmed();
         call.baseUrl = baseUrl(req);
         static const QRegularExpression codeRe(QStringLiteral("^[A-Za-z0-9]{1,32}$"));
@@ -179,6 +189,15 @@ struct SampleServer::Impl {
             reply(res, shownCode, fail(Result::UnknownApi, QStringLiteral("不支持的接口")));
             return;
         }
+        const bool uploadRoute = route->access == Access::Upload;
+        if (!hasKey && !uploadRoute) {
+            reply(res, shownCode, badClient());
+            return;
+        }
+        if (!parsed.attachments.empty() && !uploadRoute) {
+            reply(res, shownCode, fail(Result::BadRequest, QStringLiteral("该接口不接受图片")));
+            return;
+        }
         if (route->needsSession()) {
             const auto user = context.accounts().sessionUser(textOf(call.body.value(QStringLiteral("S"))));
             if (!user) {
@@ -187,9 +206,26 @@ struct SampleServer::Impl {
             }
             call.userId = *user;
         }
-        for (Attachment& a : attachments) {
-            a.url = call.baseUrl + QStringLiteral("/uploads/") + keepUpload(a);
-            call.attachments.push_back(a);
+        if (parsed.attachments.size() > PicturesPerUpload) {
+            reply(res, shownCode, fail(Result::BadRequest, QStringLiteral("每次只能上传一张图片")));
+            return;
+        }
+        for (Attachment& a : parsed.attachments) {
+            if (!Uploads::pictureType(a.data)) {
+                reply(res, shownCode, fail(Result::BadRequest, QStringLiteral("只能上传PNG或JPEG图片")));
+                return;
+            }
+            if (a.data.size() > Uploads::MaxPictureBytes) {
+                reply(res, shownCode, tooLarge(true));
+                return;
+            }
+            const auto name = context.uploads().keep(a.data);
+            if (!name) {
+                reply(res, shownCode, fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试")));
+                return;
+            }
+            a.url = call.baseUrl + QStringLiteral("/uploads/") + *name;
+            call.attachments.push_back(std::move(a));
         }
 
         QJsonObject answer;
@@ -221,14 +257,13 @@ struct SampleServer::Impl {
     void handleUpload(const httplib::Request& req, httplib::Response& res)
     {
         const QString name = fromStd(req.matches[1]) + QLatin1Char('.') + fromStd(req.matches[2]);
-        std::lock_guard lock(uploadLock);
-        const auto it = uploads.constFind(name);
-        if (it == uploads.constEnd()) {
+        const auto picture = context.uploads().find(name);
+        if (!picture) {
             res.status = 404;
             res.set_content(errorPage(404), HtmlType);
             return;
         }
-        res.set_content(std::string(it->data.constData(), static_cast<size_t>(it->data.size())),
+        res.set_content(std::string(picture->constData(), static_cast<size_t>(picture->size())),
                         name.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg");
     }
 };
@@ -278,9 +313,9 @@ bool SampleServer::load(QString* error)
 
     Impl* impl = d.get();
     httplib::Server& http = impl->http;
-    http.set_payload_max_length(MaxBody);
-    // Idle keep-alive connections would hold a stop for the default five seconds.
-    http.set_keep_alive_timeout(1);
+    // The api endpoint bounds its bodies itself (with a reply the app can show); other
+    // paths take no body worth keeping.
+    http.set_payload_max_length(static_cast<size_t>(MaxUploadBody));
     // Uploads are read as plain bodies and split by our own reader (see Multipart.h).
     http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
         const std::string type = req.get_header_value("Content-Type");
@@ -330,6 +365,7 @@ int SampleServer::start(int port)
         d->port = -1;
         return -1;
     }
+    d->http.widenBacklog();
     d->listenEnded = false;
     d->thread = std::thread([impl = d.get()] {
         impl->http.listen_after_bind();

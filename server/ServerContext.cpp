@@ -16,6 +16,7 @@ void ServerContext::load()
         throw FixtureError(error.toStdString());
     hospital_.load(fixtures_);
     accounts_.load(fixtures_, state_, options_.loginThrottle);
+    uploads_.load(state_);
 }
 
 void ServerContext::sendSms(const QString& what, const QString& phone, const QString& value) const

@@ -3,7 +3,9 @@
 #include "Accounts.h"
 #include "Fixtures.h"
 #include "Hospital.h"
+#include "GuardedHttpServer.h"
 #include "StateStore.h"
+#include "Uploads.h"
 
 #include <QString>
 
@@ -22,6 +24,7 @@ struct ServerOptions {
     QString clientKey;  // empty: LANYI_CLIENT_KEY, else the built-in key
     VersionMode versionMode = VersionMode::Current;
     LoginThrottle loginThrottle;
+    ConnectionLimits connections;
     // One line per request. Empty: stderr.
     std::function<void(const QString& line)> log;
     // Stands in for the SMS gateway: what ("code", "password"), the number and the value.
@@ -41,6 +44,7 @@ public:
     const Hospital& hospital() const { return hospital_; }
     // Where every family keeps what must outlive a restart (pattern in ApiFamilies.h).
     StateStore& state() { return state_; }
+    Uploads& uploads() { return uploads_; }
 
     void load();  // throws FixtureError, also when the state folder cannot be taken
     void sendSms(const QString& what, const QString& phone, const QString& value) const;
@@ -50,6 +54,7 @@ private:
     Fixtures fixtures_;
     StateStore state_;
     Accounts accounts_;
+    Uploads uploads_;
     Hospital hospital_;
 };
 

@@ -12,7 +12,10 @@
 #include "ui/Recorder.h"
 #include "ui/ViewController.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
+#include <httplib.h>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -232,18 +235,30 @@ TEST(PostPictureOnSampleServer, TheServerReadsTheAppsUpload)
     lanyi::server::SampleServer server(options);
     ASSERT_TRUE(server.load());
     std::vector<lanyi::server::Attachment> seen;
-    server.registry().add(QStringLiteral("TEST01"), [&seen](const lanyi::server::ApiCall& c, lanyi::server::ServerContext&) {
-        seen = c.attachments;
-        return lanyi::server::ok({});
-    });
+    server.registry().add(
+        QStringLiteral("TEST01"),
+        [&seen](const lanyi::server::ApiCall& c, lanyi::server::ServerContext&) {
+            seen = c.attachments;
+            return lanyi::server::ok({});
+        },
+        lanyi::server::Access::Upload);
     const int port = server.start(0);
     ASSERT_GT(port, 0);
+    // The server takes pictures only from a signed-in patient.
+    httplib::Client signIn("127.0.0.1", port);
+    const auto login = signIn.Post(
+        "/api/exec/1.htm", {{"K", lanyi::server::SampleServer::builtInClientKey().toStdString()}},
+        httplib::Params{{"requestData", R"({"TX":"U001003","login_name":"13800138000","password":")"
+                                            + lanyi::server::Accounts::sha256Hex(QStringLiteral("lanyi123")).toStdString() + "\"}"}});
+    ASSERT_TRUE(login);
+    const QString session = QJsonDocument::fromJson(QByteArray::fromStdString(login->body)).object().value("S").toString();
+    ASSERT_FALSE(session.isEmpty());
     ScopedEnv url("LANYI_API_URL", "http://127.0.0.1:" + QByteArray::number(port) + "/api/exec/1.htm");
     testsupport::showScreen(std::make_shared<ui::ViewController>());
 
     const ui::Image picture = smallPicture();
     const auto reply = SynchronousPostPic().Post_pic(
-        picture, QStringLiteral(R"({"TX":"TEST01","T":"3","V":"%1","S":"","file_count":"1"})").arg(Settings::bundleVersion()));
+        picture, QStringLiteral(R"({"TX":"TEST01","T":"3","V":"%1","S":"%2","file_count":"1"})").arg(Settings::bundleVersion(), session));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->value("R").toInt(), 200);
     ASSERT_EQ(seen.size(), 1u);

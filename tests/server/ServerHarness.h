@@ -15,8 +15,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace lanyi::server::test {
 
@@ -131,6 +134,18 @@ protected:
     QStringList logLines;
     QStringList sms;
 };
+
+// Polls a condition until it holds or the time is up (generous: machines may be loaded).
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
 
 inline int R(const QJsonObject& reply) { return reply.value(QStringLiteral("R")).toInt(); }
 inline QString I(const QJsonObject& reply) { return reply.value(QStringLiteral("I")).toString(); }

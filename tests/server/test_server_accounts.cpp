@@ -177,3 +177,58 @@ TEST_F(ServerTest, FeedbackNeedsContentAndContact)
 
 }  // namespace
 }  // namespace lanyi::server::test
+
+namespace lanyi::server::test {
+namespace {
+
+// Whoever else held the old password (another phone, a thief) is signed out by a change;
+// the phone that changed it stays signed in.
+TEST_F(ServerTest, PasswordChangeEndsTheAccountsOtherSessions)
+{
+    ASSERT_EQ(R(login()), 200);
+    const QString other = session;
+    ASSERT_EQ(R(login()), 200);
+    const QString mine = session;
+    ASSERT_EQ(R(login(NoCardPhone, SamplePassword)), 200);
+    const QString someoneElse = session;
+    session = mine;
+    ASSERT_EQ(R(call({{QStringLiteral("TX"), QStringLiteral("U001005")},
+                      {QStringLiteral("old_psw"), digest(SamplePassword)},
+                      {QStringLiteral("new_psw"), digest(QStringLiteral("654321"))}})),
+              200);
+    const QJsonObject personal{{QStringLiteral("TX"), QStringLiteral("G002009")}};
+    EXPECT_EQ(R(call(personal, other)), 403);
+    EXPECT_NE(R(call(personal, mine)), 403);
+    EXPECT_NE(R(call(personal, someoneElse)), 403);
+}
+
+class ThrottleTest : public ServerTest {
+protected:
+    void adjust(ServerOptions& options) override { options.loginThrottle.firstLockSeconds = 1; }
+};
+
+// Wrong passwords in a row make the account wait, with a message saying how long; the right
+// password waits too, other accounts do not, and after the wait it signs in again.
+TEST_F(ThrottleTest, RepeatedWrongPasswordsMakeTheAccountWait)
+{
+    for (int i = 1; i < 5; ++i)
+        ASSERT_EQ(R(login(SamplePhone, QStringLiteral("wrong%1").arg(i))), 601) << i;
+    const QJsonObject locked = login(SamplePhone, QStringLiteral("wrong5"));
+    EXPECT_EQ(R(locked), 606);
+    EXPECT_EQ(I(locked), QStringLiteral("密码错误次数过多，请1分钟后再试"));
+    EXPECT_EQ(R(login()), 606);
+    EXPECT_EQ(R(call({{QStringLiteral("TX"), QStringLiteral("U001003")},
+                      {QStringLiteral("login_name"), SamplePhone},
+                      {QStringLiteral("password"), digest(SamplePassword)}})),
+              606);
+    EXPECT_EQ(R(login(NoCardPhone, SamplePassword)), 200);
+
+    int reply = 0;
+    EXPECT_TRUE(waitUntil([&] { return (reply = R(login())) != 606; }, 15000));
+    EXPECT_EQ(reply, 200);
+    // Signed in: the count starts again.
+    EXPECT_EQ(R(login(SamplePhone, QStringLiteral("wrong6"))), 601);
+}
+
+}  // namespace
+}  // namespace lanyi::server::test

@@ -100,65 +100,129 @@ TEST_F(ServerTest, LogHoldsCodesAndResultsButNoSecretsOrPersonalData)
 }
 
 // Picture uploads arrive as the app builds them: boundary "AaB03x", the envelope first,
-// then the picture; a handler sees the picture and the server serves it back.
+// then the picture, and no client key; a signed-in handler sees the picture and the server
+// serves it back.
 class UploadTest : public ServerTest {
 protected:
     void beforeStart() override
     {
-        server->registry().add(QStringLiteral("TEST01"), [this](const ApiCall& c, ServerContext&) {
-            seen = c.attachments;
-            fileCount = c.integer(QStringLiteral("file_count"));
-            return ok({{QStringLiteral("url"), c.attachments.empty() ? QString() : c.attachments.front().url}});
-        });
+        server->registry().add(
+            QStringLiteral("TEST01"),
+            [this](const ApiCall& c, ServerContext&) {
+                seen = c.attachments;
+                fileCount = c.integer(QStringLiteral("file_count"));
+                return ok({{QStringLiteral("url"), c.attachments.empty() ? QString() : c.attachments.front().url}});
+            },
+            Access::Upload);
     }
+
+    static QByteArray png(int size = 3000)
+    {
+        QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+        bytes.append(QByteArray(size, '\x07'));
+        return bytes;
+    }
+
+    static std::string bytes(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
+
+    QJsonObject upload(const QString& code, const QString& sessionValue, const std::string& key,
+                       const QList<QByteArray>& pictures)
+    {
+        httplib::MultipartFormDataItems items{
+            {"requestData", envelopeText({{QStringLiteral("TX"), code}, {QStringLiteral("file_count"), QStringLiteral("1")}}, sessionValue), "", ""}};
+        int n = 0;
+        for (const QByteArray& p : pictures)
+            items.push_back({"attachment_" + std::to_string(++n), bytes(p), "tavik.jpg", "image/jpg"});
+        httplib::Headers headers;
+        if (!key.empty())
+            headers.emplace("K", key);
+        auto c = client();
+        return parse(c.Post("/api/exec/1.htm", headers, items, "AaB03x"));
+    }
+
     std::vector<Attachment> seen;
     qint64 fileCount = -1;
 };
 
 TEST_F(UploadTest, MultipartPictureIsAcceptedAndServedBack)
 {
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.append(QByteArray(3000, '\x07'));
-    const std::string picture(png.constData(), static_cast<size_t>(png.size()));
-    const httplib::MultipartFormDataItems items{
-        {"requestData", envelopeText({{QStringLiteral("TX"), QStringLiteral("TEST01")}, {QStringLiteral("file_count"), QStringLiteral("1")}}, QString()), "", ""},
-        {"attachment_1", picture, "tavik.jpg", "image/jpg"},
-    };
-    auto c = client();
-    const QJsonObject reply =
-        parse(c.Post("/api/exec/1.htm", {{"K", toStd(SampleServer::builtInClientKey())}}, items, "AaB03x"));
-    ASSERT_EQ(R(reply), 200);
+    ASSERT_EQ(R(login()), 200);
+    const QJsonObject reply = upload(QStringLiteral("TEST01"), session, std::string(), {png()});
+    ASSERT_EQ(R(reply), 200) << I(reply).toStdString();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.front().partName, QStringLiteral("attachment_1"));
-    EXPECT_EQ(seen.front().data, png);
+    EXPECT_EQ(seen.front().data, png());
     EXPECT_EQ(fileCount, 1);
 
     const QString url = reply.value(QStringLiteral("url")).toString();
     const QString prefix = QStringLiteral("http://127.0.0.1:%1").arg(port);
     ASSERT_TRUE(url.startsWith(prefix + QStringLiteral("/uploads/"))) << url.toStdString();
+    auto c = client();
     const auto back = c.Get(toStd(url.mid(prefix.size())));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->status, 200);
-    EXPECT_EQ(back->body, picture);
+    EXPECT_EQ(back->body, bytes(png()));
 
-    // Uploads carry no client key, so none is asked of them; forms without it are refused.
-    EXPECT_EQ(R(parse(c.Post("/api/exec/1.htm", httplib::Headers{}, items, "AaB03x"))), 200);
+    // Kept in the state folder: a restart still serves it.
+    startServer(VersionMode::Current);
+    auto again = client();
+    const auto kept = again.Get(toStd(url.mid(prefix.size())));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->body, bytes(png()));
+}
+
+// The key is checked wherever it is sent; an upload may come without it (the app's do), but
+// only on an upload code and only from a signed-in user, and only with one picture.
+TEST_F(UploadTest, KeySessionAndPicturesAreCheckedOnMultipart)
+{
+    ASSERT_EQ(R(login()), 200);
+    const std::string right = toStd(SampleServer::builtInClientKey());
+    const QByteArray notAPicture = "MZ\x90\x00 not a picture";
+    const struct {
+        const char* what;
+        QString code;
+        QString session;
+        std::string key;
+        QList<QByteArray> pictures;
+        int expected;
+    } cases[] = {
+        {"the app's upload", QStringLiteral("TEST01"), session, "", {png()}, 200},
+        {"an upload with the key", QStringLiteral("TEST01"), session, right, {png()}, 200},
+        {"a wrong key", QStringLiteral("TEST01"), session, "0000", {png()}, 401},
+        {"no session", QStringLiteral("TEST01"), QString(), "", {png()}, 403},
+        {"login without a key", QStringLiteral("U001003"), QString(), "", {}, 401},
+        {"version check without a key", QStringLiteral("Z012001"), QString(), "", {}, 401},
+        {"a picture to a code that takes none", QStringLiteral("Z012001"), QString(), right, {png()}, 400},
+        {"not a picture", QStringLiteral("TEST01"), session, "", {notAPicture}, 400},
+        {"two pictures", QStringLiteral("TEST01"), session, "", {png(), png()}, 400},
+    };
+    for (const auto& tc : cases) {
+        seen.clear();
+        const QJsonObject reply = upload(tc.code, tc.session, tc.key, tc.pictures);
+        EXPECT_EQ(R(reply), tc.expected) << tc.what << ": " << I(reply).toStdString();
+        if (tc.expected != 200) {
+            EXPECT_FALSE(I(reply).isEmpty()) << tc.what;
+            EXPECT_TRUE(seen.empty()) << tc.what;
+        }
+    }
+    // A form without the key is refused as before.
+    auto c = client();
     EXPECT_EQ(R(parse(c.Post("/api/exec/1.htm", "requestData={}", "application/x-www-form-urlencoded"))), 401);
 }
 
 // The app ends its body right after the closing delimiter, with no line end.
 TEST_F(UploadTest, BodyEndingAtTheClosingDelimiterIsRead)
 {
+    ASSERT_EQ(R(login()), 200);
     const std::string envelope =
-        envelopeText({{QStringLiteral("TX"), QStringLiteral("TEST01")}, {QStringLiteral("file_count"), QStringLiteral("1")}}, QString());
+        envelopeText({{QStringLiteral("TX"), QStringLiteral("TEST01")}, {QStringLiteral("file_count"), QStringLiteral("1")}}, session);
     const std::string picture("\x89PNG\r\n\x1a\n--AaB0 not a delimiter", 31);
     const std::string body = "--AaB03x\r\nContent-Disposition: form-data; name=\"requestData\"\r\n\r\n" + envelope +
                              "\r\n--AaB03x\r\nContent-Disposition: form-data; name=\"attachment_1\"; filename=\"tavik.jpg\"\r\n"
                              "Content-Type: image/jpg\r\n\r\n" +
                              picture + "\r\n--AaB03x--";
     auto c = client();
-    const QJsonObject reply = parse(c.Post("/api/exec/1.htm", {{"K", toStd(SampleServer::builtInClientKey())}}, body,
-                                           "multipart/form-data; boundary=AaB03x"));
+    const QJsonObject reply = parse(c.Post("/api/exec/1.htm", httplib::Headers{}, body, "multipart/form-data; boundary=AaB03x"));
     ASSERT_EQ(R(reply), 200);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.front().fileName, QStringLiteral("tavik.jpg"));
