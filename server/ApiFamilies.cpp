@@ -10,6 +10,7 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerDoctorApi(registry, context);
     registerReportApi(registry, context);
     registerRecordApi(registry, context);
+    registerFloorApi(registry, context);
 }
 
 }  // namespace lanyi::server

@@ -13,12 +13,15 @@ public:
 };
 
 // The map service, started once at launch with the service key. Offline: it keeps the key and
-// answers that it started.
+// answers that it started. A start without a key makes the services answer KeyError.
 class MapManager {
 public:
     bool start(const QString& key, MapGeneralDelegate* delegate);
     bool isStarted() const { return started_; }
     bool hasKey() const { return !key_.isEmpty(); }
+
+    // Whether the last manager started was refused for want of a key.
+    static bool keyRefused();
 
 private:
     QString key_;  // a secret of the installation: never logged

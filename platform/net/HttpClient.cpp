@@ -36,7 +36,7 @@ bool isTransportError(QNetworkReply::NetworkError e)
     return (code >= 1 && code < 200) || (code >= 301 && code < 400);
 }
 
-void start(QNetworkAccessManager* manager, const HttpRequest& request, HttpClient::Completion done)
+void start(QNetworkAccessManager* manager, const HttpRequest& request, HttpClient::Completion done, bool get = false)
 {
     QNetworkRequest req(request.url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -46,7 +46,7 @@ void start(QNetworkAccessManager* manager, const HttpRequest& request, HttpClien
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(name, value);
 
-    QNetworkReply* reply = manager->post(req, request.body);
+    QNetworkReply* reply = get ? manager->get(req) : manager->post(req, request.body);
     auto ended = std::make_shared<bool>(false);
     auto finish = [reply, ended, done = std::move(done)](HttpResponse response) {
         if (*ended)
@@ -56,6 +56,13 @@ void start(QNetworkAccessManager* manager, const HttpRequest& request, HttpClien
         if (done)
             done(response);
     };
+
+    if (request.maxBytes > 0) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, max = request.maxBytes](qint64 received, qint64) {
+            if (received > max)
+                reply->abort();
+        });
+    }
 
     if (request.stopOnErrorStatus) {
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, finish] {
@@ -81,6 +88,7 @@ void start(QNetworkAccessManager* manager, const HttpRequest& request, HttpClien
             response.status = status.toInt();
             response.headers = reply->rawHeaderPairs();
             response.body = reply->readAll();
+            response.url = reply->url();
         } else {
             response.error = reply->errorString();
         }
@@ -102,6 +110,23 @@ void HttpClient::post(const HttpRequest& request, Completion done)
         if (done)
             done(response);
     });
+}
+
+void HttpClient::get(const HttpRequest& request, Completion done)
+{
+    if (onMainThread()) {
+        start(mainManager(), request, std::move(done), true);
+        return;
+    }
+    auto* manager = new QNetworkAccessManager();
+    start(
+        manager, request,
+        [manager, done = std::move(done)](const HttpResponse& response) {
+            manager->deleteLater();
+            if (done)
+                done(response);
+        },
+        true);
 }
 
 HttpResponse HttpClient::postAndWait(const HttpRequest& request)

@@ -23,6 +23,7 @@ struct HttpRequest {
     int timeoutMs = kDefaultTimeoutMs;  // the longest the transfer may stand still
     // End as soon as a response head outside 200–299 arrives, without waiting for its body.
     bool stopOnErrorStatus = false;
+    qint64 maxBytes = 0;  // a longer body ends the transfer as failed; 0: no limit
 };
 
 struct HttpResponse {
@@ -31,6 +32,7 @@ struct HttpResponse {
     HeaderList headers;
     QByteArray body;        // inflated
     QString error;          // why nothing came back; for diagnostics only, never shown
+    QUrl url;               // where the answer came from, after redirects
 };
 
 class HttpClient {
@@ -40,6 +42,8 @@ public:
     // Starts the request; `done` runs once, later, on the calling thread (which must run an
     // event loop: the main thread in the app).
     static void post(const HttpRequest& request, Completion done);
+    // The same for a GET of the URL (pages and pictures); body and content type are not sent.
+    static void get(const HttpRequest& request, Completion done);
 
     // Sends the request and returns once it has ended. Meanwhile the calling thread's event loop
     // keeps timers, painting and other replies going but takes no user input, so nothing on

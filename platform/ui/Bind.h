@@ -2,14 +2,19 @@
 
 #include "ViewController.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include "ui/Bind.h"
 
 namespace ui {
 
 // A handler that reaches a screen only while the screen lives: it holds the screen weakly,
 // so a button, timer or notice never keeps a closed screen alive nor calls into a dead one.
+// Bound once the screen has its view, it also ends with that view (the screen's widgets go with
+// it), as a Qt connection ends with its context object.
 // `what` is a member function of the screen or a callable taking the screen first; either may
 // take the handler's arguments (a sender, an index …) or none of them.
 //
@@ -19,10 +24,13 @@ template <typename Screen, typename What>
 auto bind(Screen* screen, What what)
 {
     static_assert(std::is_base_of_v<ViewController, Screen>, "ui::bind guards screens");
-    std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen->shared_from_this());
-    return [weak, what](auto&&... args) {
+    // A screen no shared pointer owns (yet) gets a handler that does nothing, as a closed one would.
+    std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen->weak_from_this().lock());
+    const bool hadView = screen->isViewLoaded();
+    QPointer<View> view = hadView ? screen->view() : nullptr;
+    return [weak, what, hadView, view](auto&&... args) {
         std::shared_ptr<Screen> self = weak.lock();
-        if (!self)
+        if (!self || (hadView && !view))
             return;
         if constexpr (std::is_member_function_pointer_v<What>) {
             if constexpr (std::is_invocable_v<What, Screen*, decltype(args)...>)

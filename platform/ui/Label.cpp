@@ -4,7 +4,38 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace ui {
+
+namespace {
+
+// Lines break as on the phone: between words (and between any two CJK characters), inside a word
+// only when it is longer than a line, so a time such as "14:30-15:00" stays whole.
+double layOut(QTextLayout& layout, const QFont& font, double width, Qt::Alignment align, double* usedWidth = nullptr)
+{
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setFont(font);
+    layout.setTextOption(option);
+    double y = 0, widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    if (usedWidth)
+        *usedWidth = widest;
+    return y;
+}
+
+QString withLineSeparators(QString text) { return text.replace(QLatin1Char('\n'), QChar::LineSeparator); }
+
+}  // namespace
 
 Label::Label(const Rect& frame, QWidget* parent) : View(frame, parent), font_(systemFont(17))
 {
@@ -56,9 +87,10 @@ void Label::setUnderlined(bool on)
 
 Size Label::textSize(const QString& text, const QFont& font, double maxWidth)
 {
-    const QFontMetricsF fm(font);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, maxWidth, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
-    return Size(std::ceil(r.width()), std::ceil(r.height()));
+    QTextLayout layout(withLineSeparators(text));
+    double width = 0;
+    const double height = layOut(layout, font, maxWidth, Qt::AlignLeft, &width);
+    return Size(std::ceil(width), std::ceil(height));
 }
 
 Size Label::sizeThatFits(const Size& bound) const
@@ -81,25 +113,48 @@ void Label::sizeToFit()
     setFrame(f);
 }
 
+QStringList Label::shownLines() const
+{
+    if (lines_ == 1)
+        return text_.isEmpty() ? QStringList() : QStringList{text_};
+    const QString text = withLineSeparators(text_);
+    QTextLayout layout(text);
+    layOut(layout, font_, width(), align_);
+    QStringList out;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        out << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    return out;
+}
+
 void Label::draw(QPainter& p)
 {
     if (text_.isEmpty())
         return;
     p.setFont(font_);
-    int flags = int(align_) | Qt::AlignVCenter;
-    QString shown = text_;
+    const bool shadow = shadowColor_.isValid() && shadowColor_.alpha() > 0;
     if (lines_ == 1) {
-        shown = QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width());
-        flags |= Qt::TextSingleLine;
-    } else {
-        flags |= Qt::TextWordWrap | Qt::TextWrapAnywhere;
+        const int flags = int(align_) | Qt::AlignVCenter | Qt::TextSingleLine;
+        const QString shown = QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width());
+        if (shadow) {
+            p.setPen(shadowColor_);
+            p.drawText(QRectF(rect()).translated(shadowOffset_.width(), shadowOffset_.height()), flags, shown);
+        }
+        p.setPen(color_);
+        p.drawText(QRectF(rect()), flags, shown);
+        return;
     }
-    if (shadowColor_.isValid() && shadowColor_.alpha() > 0) {
+    // Every line, the block centred vertically as the phone does.
+    QTextLayout layout(withLineSeparators(text_));
+    const double h = layOut(layout, font_, width(), align_);
+    const QPointF origin(0, (height() - h) / 2);
+    if (shadow) {
         p.setPen(shadowColor_);
-        p.drawText(QRectF(rect()).translated(shadowOffset_.width(), shadowOffset_.height()), flags, shown);
+        layout.draw(&p, origin + QPointF(shadowOffset_.width(), shadowOffset_.height()));
     }
     p.setPen(color_);
-    p.drawText(QRectF(rect()), flags, shown);
+    layout.draw(&p, origin);
 }
 
 }  // namespace ui

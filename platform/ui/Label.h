@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -29,6 +30,8 @@ public:
     Size sizeThatFits(const Size& bound) const;
     void sizeToFit();
     static Size textSize(const QString& text, const QFont& font, double maxWidth);
+    // The text as it is drawn, a line each (a single-line label's text is not shortened here).
+    QStringList shownLines() const;
 
 protected:
     void draw(QPainter& p) override;

@@ -1,7 +1,12 @@
 #include "TableView.h"
 
+#include "Animation.h"
+
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QVariantAnimation>
+#include <algorithm>
 
 namespace ui {
 
@@ -72,9 +77,9 @@ void TableViewCell::setSelectedBackgroundView(View* v)
     selectedBackground_ = v;
     if (v) {
         v->setParent(this);
-        v->lower();
         v->setVisible(selected_ || highlighted_);
     }
+    stackBackgrounds();
     layoutSubviews();
 }
 
@@ -83,26 +88,68 @@ void TableViewCell::setBackgroundView(View* v)
     background_ = v;
     if (v) {
         v->setParent(this);
-        v->lower();
         v->show();
     }
+    stackBackgrounds();
     layoutSubviews();
 }
 
-void TableViewCell::setSelected(bool on, bool)
+// As on the phone: the background at the bottom, the selected background over it, the content on top.
+void TableViewCell::stackBackgrounds()
+{
+    if (selectedBackground_)
+        selectedBackground_->lower();
+    if (background_)
+        background_->lower();
+}
+
+void TableViewCell::setSelected(bool on, bool animated)
 {
     selected_ = on;
-    if (selectedBackground_)
-        selectedBackground_->setVisible(on || highlighted_);
+    showSelectionPicture(animated);
     update();
 }
 
 void TableViewCell::setHighlighted(bool on)
 {
     highlighted_ = on;
-    if (selectedBackground_)
-        selectedBackground_->setVisible(on || selected_);
+    showSelectionPicture(false);
     update();
+}
+
+void TableViewCell::showSelectionPicture(bool animated)
+{
+    if (fade_)
+        fade_->stop();
+    View* picture = selectedBackground_;
+    if (!picture)
+        return;
+    const bool on = selected_ || highlighted_;
+    if (on || !animated || picture->isHidden()) {
+        performWithoutAnimation([&] { picture->setAlpha(1); });
+        picture->setVisible(on);
+        return;
+    }
+    // Deselected with animation: the picture fades out.
+    if (!fade_) {
+        fade_ = new QVariantAnimation(this);
+        fade_->setDuration(300);
+        fade_->setStartValue(1.0);
+        fade_->setEndValue(0.0);
+        connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            if (selectedBackground_)
+                performWithoutAnimation([&] { selectedBackground_->setAlpha(v.toDouble()); });
+        });
+        connect(fade_, &QVariantAnimation::finished, this, [this] { showSelectionPicture(false); });
+    }
+    fade_->start();
+}
+
+void TableViewCell::prepareForReuse()
+{
+    selected_ = false;
+    highlighted_ = false;
+    showSelectionPicture(false);
 }
 
 void TableViewCell::layoutSubviews()
@@ -207,26 +254,80 @@ void TableView::setTableFooterView(View* v)
     layoutRows();
 }
 
+namespace {
+// Rows this far above or below the visible area get their cells before they show.
+constexpr double kMargin = 44;
+
+bool before(IndexPath a, IndexPath b) { return a.section != b.section ? a.section < b.section : a.row < b.row; }
+}  // namespace
+
+bool TableView::isRow(IndexPath ip) const
+{
+    return ip.section >= 0 && ip.section < int(sections_.size()) && ip.row >= 0 && ip.row < sections_[ip.section].rows();
+}
+
+TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& identifier)
+{
+    if (identifier.isEmpty())
+        return nullptr;
+    reused_.insert(identifier);
+    auto it = pool_.find(identifier);
+    if (it == pool_.end() || it->empty())
+        return nullptr;
+    TableViewCell* cell = it->back();
+    it->pop_back();
+    if (handedOut_)
+        putAway(handedOut_);  // asked twice for one row: the first stays unused
+    handedOut_ = cell;
+    cell->prepareForReuse();
+    return cell;
+}
+
+void TableView::putAway(TableViewCell* cell)
+{
+    if (cell->parentWidget() != contentHost())
+        cell->setParent(contentHost());  // so the table deletes it at the latest with itself
+    cell->hide();
+    const QString id = cell->reuseIdentifier();
+    if (!id.isEmpty() && reused_.contains(id)) {
+        pool_[id].push_back(cell);
+        return;
+    }
+    // Made afresh for every row by its data source: nobody will ask for it again.
+    cell->deleteLater();
+}
+
+void TableView::trimPool()
+{
+    const size_t keep = shown_.size() + 2;
+    for (auto& cells : pool_) {
+        if (cells.size() <= keep)
+            continue;
+        const auto extra = cells.begin() + std::ptrdiff_t(cells.size() - keep);
+        for (auto it = cells.begin(); it != extra; ++it)
+            (*it)->deleteLater();
+        cells.erase(cells.begin(), extra);
+    }
+}
+
 void TableView::clearRows()
 {
-    for (auto& s : sections_) {
-        for (auto* c : s.cells)
-            if (c) {
-                c->hide();
-                c->deleteLater();
-            }
+    for (const Shown& s : shown_)
+        putAway(s.cell);
+    shown_.clear();
+    for (auto& s : sections_)
         for (View* v : {s.header, s.footer})
             if (v) {
                 v->hide();
                 v->deleteLater();
             }
-    }
     sections_.clear();
 }
 
 void TableView::reloadData()
 {
     QPointer<TableView> self(this);
+    ++generation_;
     clearRows();
     selected_.reset();
     if (!dataSource_) {
@@ -259,26 +360,14 @@ void TableView::reloadData()
             if (v)
                 addSubview(v);
         const int rows = std::max(0, dataSource_->numberOfRowsInSection(this, s));
+        sec.heights.reserve(size_t(rows));
         for (int r = 0; r < rows && self; ++r) {
-            const IndexPath ip{s, r};
-            double h = delegate_ ? delegate_->heightForRowAtIndexPath(this, ip) : -1;
-            if (h < 0)
-                h = rowHeight_;
-            TableViewCell* cell = dataSource_->cellForRowAtIndexPath(this, ip);
-            if (!cell)
-                cell = new TableViewCell();  // the phone would stop here; an empty row is kinder
-            sec.cells.push_back(cell);
-            sec.heights.push_back(h);
-            addSubview(cell);
+            double h = delegate_ ? delegate_->heightForRowAtIndexPath(this, IndexPath{s, r}) : -1;
+            sec.heights.push_back(h < 0 ? rowHeight_ : h);
         }
     }
-    if (!self)
-        return;
-    layoutRows();
-    for (int s = 0; s < int(sections_.size()); ++s)
-        for (int r = 0; r < int(sections_[s].cells.size()); ++r)
-            if (delegate_)
-                delegate_->willDisplayCell(this, sections_[s].cells[r], IndexPath{s, r});
+    if (self)
+        layoutRows();
 }
 
 void TableView::layoutRows()
@@ -295,11 +384,9 @@ void TableView::layoutRows()
             sec.header->setHidden(sec.headerHeight <= 0);
         }
         y += sec.headerHeight;
-        sec.tops.assign(sec.cells.size(), 0);
-        for (size_t r = 0; r < sec.cells.size(); ++r) {
+        sec.tops.resize(sec.heights.size());
+        for (size_t r = 0; r < sec.heights.size(); ++r) {
             sec.tops[r] = y;
-            sec.cells[r]->setFrame(Rect(0, y, width(), sec.heights[r]));
-            sec.cells[r]->layoutSubviews();
             y += sec.heights[r];
         }
         if (sec.footer)
@@ -310,56 +397,188 @@ void TableView::layoutRows()
         footerView_->setFrame(Rect(0, y, width(), footerView_->height()));
         y += footerView_->height();
     }
+    for (const Shown& s : shown_) {
+        s.cell->setFrame(rectForRowAtIndexPath(s.ip));
+        s.cell->layoutSubviews();
+    }
     setContentSize(Size(width(), y));
+    // Fewer rows than before: the list ends at the bottom edge instead of beyond it.
+    if (!isDragging() && contentOffset().y() > maxOffset().y())
+        performWithoutAnimation([&] { setContentOffset(Point(contentOffset().x(), maxOffset().y())); });
+    showVisibleRows();
     update();
+}
+
+void TableView::showVisibleRows()
+{
+    if (showing_ || !dataSource_)
+        return;
+    QPointer<TableView> self(this);
+    const quint64 generation = generation_;
+    showing_ = true;
+
+    const double top = contentOffset().y() - kMargin, bottom = contentOffset().y() + height() + kMargin;
+    std::vector<IndexPath> wanted;
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        const Section& sec = sections_[s];
+        if (sec.rows() == 0)
+            continue;
+        if (sec.tops.front() >= bottom)
+            break;
+        // Row bottoms only grow down a section, so both ends are found by halving.
+        auto rowEnd = [&sec](int r) { return sec.tops[r] + sec.heights[r]; };
+        int lo = 0, hi = sec.rows();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (rowEnd(mid) <= top)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        const int first = lo;
+        hi = sec.rows();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (sec.tops[mid] < bottom)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (int r = first; r < lo; ++r)
+            wanted.push_back(IndexPath{s, r});
+    }
+
+    // Rows that went off screen give up their cells first, so the rows coming in can reuse them.
+    std::vector<Shown> kept;
+    for (const Shown& s : shown_) {
+        if (std::binary_search(wanted.begin(), wanted.end(), s.ip, before))
+            kept.push_back(s);
+        else
+            putAway(s.cell);
+    }
+    shown_ = std::move(kept);
+
+    const auto byRow = [](const Shown& s, IndexPath p) { return before(s.ip, p); };
+    for (const IndexPath& ip : wanted) {
+        auto at = std::lower_bound(shown_.begin(), shown_.end(), ip, byRow);
+        if (at != shown_.end() && at->ip == ip)
+            continue;
+        TableViewCell* cell = makeCell(ip);
+        if (!self)
+            return;
+        if (generation != generation_) {
+            // The data source reloaded the table while making the cell: start over.
+            putAway(cell);
+            showing_ = false;
+            showVisibleRows();
+            return;
+        }
+        cell->setFrame(rectForRowAtIndexPath(ip));
+        if (cell->parentWidget() != contentHost())
+            addSubview(cell);
+        cell->setSelected(selected_ && *selected_ == ip, false);
+        cell->layoutSubviews();
+        cell->show();
+        at = std::lower_bound(shown_.begin(), shown_.end(), ip, byRow);
+        shown_.insert(at, Shown{ip, cell});
+        if (delegate_) {
+            delegate_->willDisplayCell(this, cell, ip);
+            if (!self)
+                return;
+            if (generation != generation_) {
+                showing_ = false;
+                showVisibleRows();
+                return;
+            }
+        }
+    }
+    showing_ = false;
+    trimPool();
+}
+
+TableViewCell* TableView::makeCell(IndexPath ip)
+{
+    QPointer<TableView> self(this);
+    handedOut_ = nullptr;
+    TableViewCell* cell = dataSource_->cellForRowAtIndexPath(this, ip);
+    if (!self)
+        return nullptr;
+    if (handedOut_ && handedOut_ != cell)
+        putAway(handedOut_);
+    handedOut_ = nullptr;
+    if (!cell)
+        cell = new TableViewCell();  // the phone would stop here; an empty row is kinder
+    // A cell its screen keeps and hands out again is no longer free for others.
+    if (auto pooled = pool_.find(cell->reuseIdentifier()); pooled != pool_.end())
+        pooled->erase(std::remove(pooled->begin(), pooled->end(), cell), pooled->end());
+    return cell;
+}
+
+void TableView::offsetChanged() { showVisibleRows(); }
+
+void TableView::resizeEvent(QResizeEvent* e)
+{
+    ScrollView::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width())
+        layoutRows();
+    else
+        showVisibleRows();
 }
 
 int TableView::numberOfRowsInSection(int section) const
 {
-    return section >= 0 && section < int(sections_.size()) ? int(sections_[section].cells.size()) : 0;
+    return section >= 0 && section < int(sections_.size()) ? sections_[section].rows() : 0;
 }
 
 TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const
 {
-    if (ip.section < 0 || ip.section >= int(sections_.size()))
-        return nullptr;
-    const auto& cells = sections_[ip.section].cells;
-    return ip.row >= 0 && ip.row < int(cells.size()) ? cells[ip.row] : nullptr;
+    auto at = std::lower_bound(shown_.begin(), shown_.end(), ip, [](const Shown& s, IndexPath p) { return before(s.ip, p); });
+    return at != shown_.end() && at->ip == ip ? at->cell : nullptr;
 }
 
 std::vector<TableViewCell*> TableView::visibleCells() const
 {
+    const double top = contentOffset().y(), bottom = top + height();
     std::vector<TableViewCell*> out;
-    for (const auto& s : sections_)
-        out.insert(out.end(), s.cells.begin(), s.cells.end());
+    for (const Shown& s : shown_) {
+        const Rect r = rectForRowAtIndexPath(s.ip);
+        if (r.bottom() > top && r.top() < bottom)
+            out.push_back(s.cell);
+    }
     return out;
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const
 {
-    for (int s = 0; s < int(sections_.size()); ++s)
-        for (int r = 0; r < int(sections_[s].cells.size()); ++r)
-            if (sections_[s].cells[r] == cell)
-                return IndexPath{s, r};
+    for (const Shown& s : shown_)
+        if (s.cell == cell)
+            return s.ip;
     return std::nullopt;
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(const Point& p) const
 {
-    for (int s = 0; s < int(sections_.size()); ++s)
-        for (int r = 0; r < int(sections_[s].cells.size()); ++r) {
-            const double top = sections_[s].tops[r];
-            if (p.y() >= top && p.y() < top + sections_[s].heights[r])
-                return IndexPath{s, r};
-        }
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        const Section& sec = sections_[s];
+        if (sec.rows() == 0 || p.y() < sec.tops.front())
+            continue;
+        // The last row that starts at or above the point.
+        const auto it = std::upper_bound(sec.tops.begin(), sec.tops.end(), p.y());
+        const int r = int(it - sec.tops.begin()) - 1;
+        if (r >= 0 && p.y() < sec.tops[r] + sec.heights[r])
+            return IndexPath{s, r};
+    }
     return std::nullopt;
 }
 
 Rect TableView::rectForRowAtIndexPath(IndexPath ip) const
 {
-    if (auto* c = cellForRowAtIndexPath(ip))
-        return c->frame();
-    return Rect();
+    if (!isRow(ip))
+        return Rect();
+    const Section& sec = sections_[ip.section];
+    if (sec.tops.size() != sec.heights.size())
+        return Rect();
+    return Rect(0, sec.tops[ip.row], width(), sec.heights[ip.row]);
 }
 
 View* TableView::headerViewForSection(int section) const
@@ -376,13 +595,14 @@ void TableView::scrollToRowAtIndexPath(IndexPath ip, bool animated)
 
 void TableView::selectRowAtIndexPath(IndexPath ip, bool animated)
 {
+    if (!isRow(ip))
+        return;
     if (selected_ && *selected_ != ip)
         if (auto* old = cellForRowAtIndexPath(*selected_))
             old->setSelected(false, animated);
-    if (auto* c = cellForRowAtIndexPath(ip)) {
+    selected_ = ip;
+    if (auto* c = cellForRowAtIndexPath(ip))
         c->setSelected(true, animated);
-        selected_ = ip;
-    }
 }
 
 void TableView::deselectRowAtIndexPath(IndexPath ip, bool animated)
@@ -395,7 +615,7 @@ void TableView::deselectRowAtIndexPath(IndexPath ip, bool animated)
 
 void TableView::tapRow(IndexPath ip)
 {
-    if (!allowsSelection_ || !cellForRowAtIndexPath(ip))
+    if (!allowsSelection_ || !isRow(ip))
         return;
     QPointer<TableView> self(this);
     if (selected_ && *selected_ != ip) {
@@ -413,7 +633,7 @@ void TableView::tapRow(IndexPath ip)
 
 void TableView::deleteRow(IndexPath ip)
 {
-    if (!dataSource_ || !cellForRowAtIndexPath(ip) || !dataSource_->canEditRowAtIndexPath(this, ip))
+    if (!dataSource_ || !isRow(ip) || !dataSource_->canEditRowAtIndexPath(this, ip))
         return;
     dataSource_->commitEditingStyle(this, EditingStyle::Delete, ip);
 }

@@ -4,7 +4,11 @@
 #include "Label.h"
 #include "ScrollView.h"
 
+#include <QHash>
+#include <QSet>
 #include <vector>
+
+class QVariantAnimation;
 
 namespace ui {
 
@@ -42,12 +46,26 @@ public:
     QString reuseIdentifier() const { return reuse_; }
     CellStyle cellStyle() const { return style_; }
 
+    // A subview made once for the cell and found again by its tag: cell->viewWithTag<ui::Label>(kName).
+    using View::viewWithTag;
+    template <typename T>
+    T* viewWithTag(int tag)
+    {
+        return qobject_cast<T*>(View::viewWithTag(tag));
+    }
+
+    // Called by the table before the cell is handed out again for another row.
+    virtual void prepareForReuse();
+
     void layoutSubviews() override;
 
 protected:
     void draw(QPainter& p) override;
 
 private:
+    void showSelectionPicture(bool animated);
+    void stackBackgrounds();
+
     CellStyle style_;
     QString reuse_;
     View* content_;
@@ -61,6 +79,7 @@ private:
     SelectionStyle selectionStyle_ = SelectionStyle::Blue;
     bool selected_ = false;
     bool highlighted_ = false;
+    QVariantAnimation* fade_ = nullptr;
 };
 
 class TableViewDataSource {
@@ -89,8 +108,11 @@ public:
     virtual QString titleForDeleteConfirmationButtonForRowAtIndexPath(TableView*, IndexPath) { return {}; }
 };
 
-// A table of sections and rows. reloadData() asks the data source for every cell at once; the
-// table owns the cells it is given.
+// A table of sections and rows. Only the rows on screen (and a small margin) have cells: reloadData()
+// asks for every row's height once and keeps the row offsets, and the data source is asked for a
+// cell when its row comes into view. A cell that leaves the screen is hidden and kept for
+// dequeueReusableCellWithIdentifier() under its reuse identifier, once the data source has asked
+// for that identifier; any other cell is deleted. The table owns the cells it is given.
 class TableView : public ScrollView {
     Q_OBJECT
 public:
@@ -114,12 +136,13 @@ public:
     View* tableFooterView() const { return footerView_; }
     void setAllowsSelection(bool on) { allowsSelection_ = on; }
 
-    // Cells are made afresh on every reload; this always answers none.
-    TableViewCell* dequeueReusableCellWithIdentifier(const QString&) { return nullptr; }
+    // A cell that left the screen, kept under the identifier, or none: the caller makes one.
+    TableViewCell* dequeueReusableCellWithIdentifier(const QString& identifier);
 
     void reloadData();
     int numberOfSections() const { return int(sections_.size()); }
     int numberOfRowsInSection(int section) const;
+    // The row's cell while the row is on screen (or just beyond it), else none.
     TableViewCell* cellForRowAtIndexPath(IndexPath ip) const;
     std::vector<TableViewCell*> visibleCells() const;
     std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
@@ -141,17 +164,29 @@ public:
 
 protected:
     void tapAt(const Point& p) override;
+    void offsetChanged() override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     struct Section {
         double headerTop = 0, headerHeight = 0, footerHeight = 0;
         View* header = nullptr;
         View* footer = nullptr;
-        std::vector<TableViewCell*> cells;
-        std::vector<double> tops, heights;
+        std::vector<double> tops, heights;  // one per row
+        int rows() const { return int(heights.size()); }
     };
+    struct Shown {
+        IndexPath ip;
+        TableViewCell* cell;
+    };
+    bool isRow(IndexPath ip) const;
     void layoutRows();
     void clearRows();
+    void showVisibleRows();
+    // The data source's cell for the row; none when the table went away meanwhile.
+    TableViewCell* makeCell(IndexPath ip);
+    void putAway(TableViewCell* cell);
+    void trimPool();
 
     TableStyle style_;
     TableViewDataSource* dataSource_ = nullptr;
@@ -167,6 +202,12 @@ private:
     bool editing_ = false;
     std::vector<Section> sections_;
     std::optional<IndexPath> selected_;
+    std::vector<Shown> shown_;                          // in row order
+    QHash<QString, std::vector<TableViewCell*>> pool_;  // hidden, by reuse identifier
+    QSet<QString> reused_;                              // identifiers the data source dequeues
+    TableViewCell* handedOut_ = nullptr;                // dequeued for the cell being asked for
+    quint64 generation_ = 0;                            // counts reloads
+    bool showing_ = false;
 };
 
 }  // namespace ui

@@ -105,7 +105,12 @@ TextField::TextField(const Rect& frame, QWidget* parent) : View(frame, parent), 
 TextField::~TextField() = default;
 
 QString TextField::text() const { return edit_->text(); }
-void TextField::setText(const QString& t) { edit_->setText(t); }
+void TextField::setText(const QString& t)
+{
+    edit_->setText(t);
+    if (!editing_)
+        edit_->home(false);  // a field not being edited shows the start of a long text, as on the phone
+}
 QString TextField::placeholder() const { return edit_->placeholderText(); }
 void TextField::setPlaceholder(const QString& p) { edit_->setPlaceholderText(p); }
 void TextField::setFont(const QFont& f) { edit_->setFont(f); }
@@ -169,6 +174,8 @@ void TextField::editingBegan()
     if (editing_)
         return;
     editing_ = true;
+    // Typing goes on at the end; a tap that began the editing places the cursor after this.
+    edit_->end(false);
     if (auto* w = Window::key(); w && accessory_)
         w->showInputAccessory(accessory_, this);
     if (delegate_)
@@ -180,6 +187,7 @@ void TextField::editingEnded()
     if (!editing_)
         return;
     editing_ = false;
+    edit_->home(false);
     if (auto* w = Window::key(); w && accessory_)
         w->hideInputAccessory(accessory_);
     QPointer<TextField> self(this);

@@ -153,6 +153,13 @@ NavigationController* ViewController::navigationController() const
     return nullptr;
 }
 
+double ViewController::visibleHeight()
+{
+    if (auto* nav = navigationController(); nav && nav != this)
+        return nav->contentFrame().height();
+    return view()->height();
+}
+
 void ViewController::beginAppearance(bool appearing, bool animated)
 {
     if (appearing)

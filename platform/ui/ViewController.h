@@ -82,6 +82,8 @@ public:
 
     // The navigation controller this screen is on, or none.
     NavigationController* navigationController() const;
+    // The height a person sees of the view: under the navigation bar when there is one.
+    double visibleHeight();
 
     void presentViewController(std::shared_ptr<ViewController> vc, bool animated,
                                std::function<void()> completion = nullptr);

@@ -1,9 +1,8 @@
 #include "WebView.h"
 
+#include "net/HttpClient.h"
+
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTextBrowser>
@@ -16,25 +15,10 @@ namespace {
 constexpr int kTimeoutMs = 15000;
 constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
 
-QNetworkAccessManager& manager()
-{
-    static auto* m = new QNetworkAccessManager();
-    return *m;
-}
-
 bool isWeb(const QUrl& url)
 {
     const QString s = url.scheme().toLower();
     return url.isValid() && (s == QLatin1String("http") || s == QLatin1String("https")) && !url.host().isEmpty();
-}
-
-QNetworkRequest request(const QUrl& url)
-{
-    QNetworkRequest r(url);
-    r.setTransferTimeout(kTimeoutMs);
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    r.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mozilla/5.0 (Linux) LanyiWebView/1.0"));
-    return r;
 }
 
 QString decodePage(const QByteArray& body, const QString& contentType)
@@ -86,7 +70,7 @@ WebView::WebView(const Rect& frame, QWidget* parent) : View(frame, parent), brow
     browser_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     browser_->setGeometry(0, 0, width(), height());
     setBackgroundColor(Qt::white);
-    QObject::connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { linkTapped(link); });
+    QObject::connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { tapLink(link); });
 }
 
 WebView::~WebView()
@@ -103,8 +87,19 @@ void WebView::resizeEvent(QResizeEvent* e)
 
 void WebView::loadRequest(const QUrl& url)
 {
+    if (delegate_ && !delegate_->shouldStartLoadWithRequest(this, url, WebViewNavigationType::Other))
+        return;
+    if (isWeb(url_) && url_ != url)
+        back_.push_back(url_);
+    start(url, WebViewNavigationType::Other);
+}
+
+void WebView::start(const QUrl& url, WebViewNavigationType)
+{
     stopLoading();
     url_ = url;
+    const quint64 mine = ++load_;
+    loading_ = true;
     QPointer<WebView> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -116,31 +111,37 @@ void WebView::loadRequest(const QUrl& url)
     if (!isWeb(url)) {
         QMetaObject::invokeMethod(
             this,
-            [self] {
-                if (self && self->delegate_)
+            [self, mine] {
+                if (!self || mine != self->load_)
+                    return;
+                self->loading_ = false;
+                if (self->delegate_)
                     self->delegate_->didFailLoadWithError(self, QStringLiteral("unsupported URL"));
             },
             Qt::QueuedConnection);
         return;
     }
-    QNetworkReply* reply = manager().get(request(url));
-    reply_ = reply;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > kMaxPageBytes)
-            reply->abort();
+    net::HttpRequest req;
+    req.url = url;
+    req.timeoutMs = kTimeoutMs;
+    req.maxBytes = kMaxPageBytes;
+    req.headers = {{"User-Agent", "Mozilla/5.0 (Linux) LanyiWebView/1.0"}};
+    net::HttpClient::get(req, [self, mine](const net::HttpResponse& response) {
+        if (self && mine == self->load_)
+            self->finished(response);
     });
-    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
 }
 
 void WebView::loadHTMLString(const QString& html, const QUrl& baseURL)
 {
     stopLoading();
     url_ = baseURL;
+    const quint64 mine = ++load_;
     QPointer<WebView> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, html, baseURL] {
-            if (!self)
+        [self, html, baseURL, mine] {
+            if (!self || mine != self->load_)
                 return;
             if (self->delegate_)
                 self->delegate_->webViewDidStartLoad(self);
@@ -155,42 +156,50 @@ void WebView::loadHTMLString(const QString& html, const QUrl& baseURL)
 
 void WebView::stopLoading()
 {
-    if (QNetworkReply* r = reply_) {
-        reply_ = nullptr;
-        r->disconnect(this);
-        if (!r->isFinished())
-            r->abort();
-        r->deleteLater();
-    }
+    // The transfer ends on its own; its answer no longer reaches the page.
+    ++load_;
+    loading_ = false;
 }
 
 void WebView::reload()
 {
-    if (isWeb(url_))
-        loadRequest(url_);
+    if (!isWeb(url_))
+        return;
+    if (delegate_ && !delegate_->shouldStartLoadWithRequest(this, url_, WebViewNavigationType::Reload))
+        return;
+    start(url_, WebViewNavigationType::Reload);
 }
 
-void WebView::finished(QNetworkReply* reply)
+void WebView::goBack()
 {
-    reply->deleteLater();
-    if (reply != reply_)
+    if (back_.empty())
         return;
-    reply_ = nullptr;
+    const QUrl previous = back_.back();
+    if (delegate_ && !delegate_->shouldStartLoadWithRequest(this, previous, WebViewNavigationType::BackForward))
+        return;
+    back_.pop_back();
+    start(previous, WebViewNavigationType::BackForward);
+}
+
+void WebView::finished(const net::HttpResponse& response)
+{
+    loading_ = false;
     // An answer from the server is a page, even an error page, as in a browser.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || reply->error() == QNetworkReply::OperationCanceledError) {
-        const QString error = reply->errorString();
+    if (!response.received) {
         if (delegate_)
-            delegate_->didFailLoadWithError(this, error);
+            delegate_->didFailLoadWithError(this, response.error);
         return;
     }
-    const QByteArray body = reply->readAll();
-    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    const QString text = decodePage(body, type);
+    QString type;
+    for (const auto& [name, value] : response.headers)
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            type = QString::fromLatin1(value);
+    const QString text = decodePage(response.body, type);
+    const QUrl base = response.url.isValid() ? response.url : url_;
     if (type.startsWith(QLatin1String("text/plain"), Qt::CaseInsensitive))
-        show(text.toHtmlEscaped().prepend(QLatin1String("<pre>")).append(QLatin1String("</pre>")), reply->url());
+        show(text.toHtmlEscaped().prepend(QLatin1String("<pre>")).append(QLatin1String("</pre>")), base);
     else
-        show(text, reply->url());
+        show(text, base);
     html_ = text;
     if (delegate_)
         delegate_->webViewDidFinishLoad(this);
@@ -211,38 +220,49 @@ void WebView::fetchPicture(const QUrl& url)
     if (pictures_.contains(url))
         return;
     pictures_.insert(url);
-    QNetworkReply* reply = manager().get(request(url));
-    reply->setParent(this);  // goes with the view
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxPageBytes)
-            reply->abort();
-    });
+    net::HttpRequest req;
+    req.url = url;
+    req.timeoutMs = kTimeoutMs;
+    req.maxBytes = kMaxPageBytes;
+    QPointer<WebView> self(this);
     QPointer<QTextDocument> doc = browser_->document();
     const QUrl page = base_;
-    QObject::connect(reply, &QNetworkReply::finished, this, [this, reply, url, doc, page] {
-        reply->deleteLater();
-        if (!doc || page != base_ || reply->error() != QNetworkReply::NoError)
+    net::HttpClient::get(req, [self, doc, page, url](const net::HttpResponse& response) {
+        if (!self || !doc || page != self->base_ || !response.received || response.status != 200)
             return;
         QImage img;
-        if (!img.loadFromData(reply->readAll()))
+        if (!img.loadFromData(response.body))
             return;
         doc->addResource(QTextDocument::ImageResource, url, img);
         doc->markContentsDirty(0, doc->characterCount());
     });
 }
 
-void WebView::linkTapped(const QUrl& link)
+void WebView::tapLink(const QUrl& link)
 {
     const QUrl target = base_.resolved(link);
+    if (delegate_ && !delegate_->shouldStartLoadWithRequest(this, target, WebViewNavigationType::LinkClicked))
+        return;
     if (!link.fragment().isEmpty() && target.adjusted(QUrl::RemoveFragment) == base_.adjusted(QUrl::RemoveFragment)) {
         browser_->scrollToAnchor(link.fragment());
         return;
     }
-    if (isWeb(target))
-        loadRequest(target);
+    if (isWeb(target)) {
+        if (isWeb(url_))
+            back_.push_back(url_);
+        start(target, WebViewNavigationType::LinkClicked);
+    }
 }
 
-bool WebView::isLoading() const { return !reply_.isNull(); }
+bool WebView::isOutsideLink(const QUrl& url)
+{
+    const QString s = url.scheme().toLower();
+    if (s == QLatin1String("tel") || s == QLatin1String("mailto"))
+        return url.isValid() && !url.path().isEmpty();
+    return isWeb(url);
+}
+
+bool WebView::isLoading() const { return loading_; }
 
 QString WebView::plainText() const { return browser_->document()->toPlainText(); }
 

@@ -7,24 +7,34 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkReply;
 class QTextBrowser;
+
+namespace net {
+struct HttpResponse;
+}
 
 namespace ui {
 
 class WebView;
 
+// Why a page is about to load, as the delegate is told.
+enum class WebViewNavigationType { LinkClicked = 0, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
+    // Asked before every load of an address; false keeps the page as it is.
+    virtual bool shouldStartLoadWithRequest(WebView*, const QUrl&, WebViewNavigationType) { return true; }
     virtual void webViewDidStartLoad(WebView*) {}
     virtual void webViewDidFinishLoad(WebView*) {}
     virtual void didFailLoadWithError(WebView*, const QString& /*error*/) {}
 };
 
-// The phone's web view, without a browser engine: a page is fetched with a plain HTTP GET and
-// shown as rich text. Page scripts never run; pictures of the page are fetched the same way
-// and appear when they arrive. Each load tells the delegate start, then finish or fail.
+// The phone's web view, without a browser engine: a page is fetched with a plain HTTP GET through
+// the app's HTTP client and shown as rich text. Page scripts never run; pictures of the page are
+// fetched the same way and appear when they arrive. Each load tells the delegate start, then
+// finish or fail. A tapped link is put to the delegate first; allowed web links load in place
+// and can be gone back from.
 class WebView : public View {
     Q_OBJECT
 public:
@@ -37,6 +47,13 @@ public:
     void loadHTMLString(const QString& html, const QUrl& baseURL = QUrl());
     void stopLoading();
     void reload();
+    bool canGoBack() const { return !back_.empty(); }
+    void goBack();
+    // A finger on a link of the page (relative to the page).
+    void tapLink(const QUrl& link);
+
+    // Links that may be handed to the system: web pages, telephone numbers and mail addresses.
+    static bool isOutsideLink(const QUrl& url);
 
     bool isLoading() const;
     QUrl url() const { return url_; }      // the page asked for last
@@ -63,13 +80,15 @@ protected:
 private:
     friend class PageDocument;
     void show(const QString& html, const QUrl& base);
-    void finished(QNetworkReply* reply);
+    void start(const QUrl& url, WebViewNavigationType type);
+    void finished(const net::HttpResponse& response);
     void fetchPicture(const QUrl& url);
-    void linkTapped(const QUrl& link);
 
     QTextBrowser* browser_;
     WebViewDelegate* delegate_ = nullptr;
-    QPointer<QNetworkReply> reply_;
+    quint64 load_ = 0;      // the load under way; answers to older ones are dropped
+    bool loading_ = false;
+    std::vector<QUrl> back_;
     QUrl url_;
     QUrl base_;
     QString html_;

@@ -234,6 +234,13 @@ void OKVNetRequest::setOKVPostNotice(int SetNotice, int SetNetWork, int SetProce
                    std::move(netBlock), std::move(netError));
 }
 
+void OKVNetRequest::setOKVPostNotice(const okv::Options& options, NetBlock netBlock, NetError netError,
+                                     const QVariantList& NetItems)
+{
+    setOKVPostNotice(options.notice, options.network, options.process, okv::NoEncrypt, okv::NoCache,
+                     std::move(netBlock), std::move(netError), NetItems);
+}
+
 std::optional<QVariantMap> OKVNetRequest::GetData(int notice, const QString& apiName)
 {
     Q_UNUSED(apiName);

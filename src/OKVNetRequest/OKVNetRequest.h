@@ -59,6 +59,9 @@ public:
     void setOKVPostDict(const QVariantMap& dict, const okv::Options& options, NetBlock netBlock, NetError netError = {});
     void setOKVPostNotice(int SetNotice, int SetNetWork, int SetProcess, int SetEncrypt, int SetCache, NetBlock netBlock,
                           NetError netError, const QVariantList& NetItems = {});
+    // The same with named options, for a request made with initWithURL.
+    void setOKVPostNotice(const okv::Options& options, NetBlock netBlock, NetError netError = {},
+                          const QVariantList& NetItems = {});
 
     std::optional<QVariantMap> GetData(int notice, const QString& apiName);
     static std::optional<QString> ChangeIntoJSON(const QVariantMap& dict);

@@ -145,9 +145,8 @@ void KelTopic::upDate()
     const double w = width();
     for (int k = 0; k < int(pics_.size()); ++k) {
         const QVariantMap item = pics_.at(k).toMap();
-        auto* v = new ui::ImageView(ui::Rect(rect_.x() + k * w, rect_.y(), rect_.width(), rect_.height()));
+        auto* v = add<ui::ImageView>(ui::Rect(rect_.x() + k * w, rect_.y(), rect_.width(), rect_.height()));
         v->setMasksToBounds(true);
-        addSubview(v);
         pages_.push_back(v);
         if (item.value(QStringLiteral("isLoc")).toBool())
             v->setImage(pictureFrom(item.value(QStringLiteral("pic"))));

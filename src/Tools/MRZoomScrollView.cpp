@@ -14,9 +14,8 @@ MRZoomScrollView::MRZoomScrollView(const ui::Rect& frame) : ui::ZoomScrollView(f
 
 void MRZoomScrollView::initImageView()
 {
-    imageView_ = new ui::ImageView(ui::Rect(0, 0, 320, 462.5));
+    imageView_ = add<ui::ImageView>(ui::Rect(0, 0, 320, 462.5));
     imageView_->setUserInteractionEnabled(true);  // its double taps reach mouseDoubleClickEvent
-    addSubview(imageView_);
     const float scale = static_cast<float>(width()) / static_cast<float>(imageView_->frame().width());
     setMinimumZoomScale(scale);
     setZoomScale(scale);

@@ -21,10 +21,18 @@ void MapDebugView::ClearDraw()
 
 void MapDebugView::draw(QPainter& p) { drawPath(p); }
 
+void MapDebugView::setAreaScale(double sx, double sy)
+{
+    sx_ = sx;
+    sy_ = sy;
+    update();
+}
+
 void MapDebugView::drawPath(QPainter& p)
 {
     const QColor grey = ui::rgb(136, 136, 136, 0.6);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(sx_, sy_);
     QPen hairline(grey, 0);  // the thinnest line the screen can draw
     for (const auto& area : AreaArray) {
         if (!area)

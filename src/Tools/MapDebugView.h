@@ -16,6 +16,8 @@ public:
     void MapDrawArea(const std::vector<std::shared_ptr<MapArea>>& areas);
     void ClearDraw();
     const std::vector<std::shared_ptr<MapArea>>& areas() const { return AreaArray; }
+    // From the areas' coordinates to this view's, when the map is drawn at another size.
+    void setAreaScale(double sx, double sy);
 
 protected:
     void draw(QPainter& p) override;
@@ -23,4 +25,5 @@ protected:
 
 private:
     std::vector<std::shared_ptr<MapArea>> AreaArray;
+    double sx_ = 1, sy_ = 1;
 };

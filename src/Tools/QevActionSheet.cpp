@@ -107,9 +107,8 @@ void QevActionSheet::show()
     for (int i = 0; i < n; ++i) {
         // Rows are 44 apart and 45 high: each overlaps the one above by a point.
         list_->addSubview(makeButton(ui::Rect(0, 44.0 * i, W - 10, kRow), i, TitleArray.at(i), ui::rgb(0, 122, 255), nullptr));
-        auto* line = new ui::View(ui::Rect(0, 44.0 * i, W - 10, 1));
+        auto* line = list_->add<ui::View>(ui::Rect(0, 44.0 * i, W - 10, 1));
         line->setBackgroundColor(i == 0 ? QColor(Qt::white) : separatorColor());
-        list_->addSubview(line);
     }
     auto* foot = new ui::View(ui::Rect(0, S - 46, W - 10, 1), this);
     foot->setBackgroundColor(separatorColor());

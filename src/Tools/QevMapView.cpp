@@ -14,7 +14,18 @@ QevMapView::QevMapView(const ui::Rect& frame, QWidget* parent)
     DebugView->setBackgroundColor(Qt::transparent);
 }
 
-void QevMapView::layoutSubviews() { DebugView->setFrame(bounds()); }
+void QevMapView::layoutSubviews()
+{
+    DebugView->setFrame(bounds());
+    if (!areaSpace_.isEmpty() && width() > 0 && height() > 0)
+        DebugView->setAreaScale(width() / areaSpace_.width(), height() / areaSpace_.height());
+}
+
+void QevMapView::setAreaSpace(const ui::Size& size)
+{
+    areaSpace_ = size;
+    layoutSubviews();
+}
 
 void QevMapView::setMapping(const QStringList& mapping, std::function<void()>)
 {
@@ -68,5 +79,8 @@ void QevMapView::mouseReleaseEvent(QMouseEvent* e)
         return;
     }
     e->accept();
-    touchesEnded(e->position());
+    ui::Point at = e->position();
+    if (!areaSpace_.isEmpty() && width() > 0 && height() > 0)
+        at = ui::Point(at.x() * areaSpace_.width() / width(), at.y() * areaSpace_.height() / height());
+    touchesEnded(at);
 }

@@ -28,6 +28,10 @@ public:
     // A finger lifted at the point (view coordinates); the mouse comes here too.
     void touchesEnded(const ui::Point& location);
 
+    // The size the areas' coordinates are given in. A map then drawn larger or smaller (zoomed)
+    // still hits and highlights the part drawn under the finger. Unset: the view's own size.
+    void setAreaSpace(const ui::Size& size);
+
     const std::vector<std::shared_ptr<MapArea>>& areas() const { return AreaArray; }
     const QList<ui::Point>& touchPoints() const { return PointArray; }
     MapDebugView* debugView() const { return DebugView; }
@@ -42,4 +46,5 @@ private:
     QList<ui::Point> PointArray;
     MapDebugView* DebugView;
     std::function<void(qint64)> MapID;
+    ui::Size areaSpace_;
 };

@@ -3,6 +3,7 @@
 #include "GeneralClass.h"
 
 #include "analytics/Analytics.h"
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 
@@ -13,11 +14,7 @@ void TalvoViewStyle::viewDidLoad()
     const ui::Image arrow = ui::Image::named(QStringLiteral("root_back.png"));
     back->setImage(arrow, ui::ControlState::Normal);
     back->setImage(arrow, ui::ControlState::Highlighted);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    back->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = std::dynamic_pointer_cast<TalvoViewStyle>(weak.lock()))
-            self->backAction();
-    });
+    back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &TalvoViewStyle::backAction));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
     view()->setBackgroundColor(ui::rgb(239, 239, 239));
     if (auto* nav = navigationController())

@@ -4,6 +4,7 @@
 #include "Tools/Credentials.h"
 #include "core/Globals.h"
 
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
@@ -42,16 +43,15 @@ ui::View* panel(double y, int rows)
     box->setCornerRadius(2);
     box->setBorder(1, kLine);
     for (int i = 1; i < rows; ++i) {
-        auto* line = new ui::View(ui::Rect(0, i * (kRowHeight + 1) - 1, 300, 1));
+        auto* line = box->add<ui::View>(ui::Rect(0, i * (kRowHeight + 1) - 1, 300, 1));
         line->setBackgroundColor(kLine);
-        box->addSubview(line);
     }
     return box;
 }
 
 ui::Button* rowButton(ui::View* box, int index, const char* icon, const QString& text)
 {
-    auto* b = new ui::Button(ui::Rect(0, index * (kRowHeight + 1), 300, kRowHeight));
+    auto* b = box->add<ui::Button>(ui::Rect(0, index * (kRowHeight + 1), 300, kRowHeight));
     b->setImage(ui::Image::named(QString::fromLatin1(icon)));
     b->setTitle(text);
     b->setTitleColor(kRowText);
@@ -60,12 +60,10 @@ ui::Button* rowButton(ui::View* box, int index, const char* icon, const QString&
     b->setImageEdgeInsets(ui::EdgeInsets{0, 15, 0, 0});
     b->setTitleEdgeInsets(ui::EdgeInsets{0, 27, 0, 0});
     b->setShowsTouchWhenHighlighted(true);
-    auto* arrow = new ui::ImageView(ui::Rect(272, 17, 16, 16));
+    auto* arrow = b->add<ui::ImageView>(ui::Rect(272, 17, 16, 16));
     arrow->setImage(ui::Image::named(QStringLiteral("jump_arrow.png")));
     arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
     arrow->setUserInteractionEnabled(false);
-    b->addSubview(arrow);
-    box->addSubview(b);
     return b;
 }
 
@@ -76,65 +74,47 @@ PersonInfoController::PersonInfoController() { setTitle(QStringLiteral("个人�
 void PersonInfoController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    std::weak_ptr<PersonInfoController> weak = sharedAs<PersonInfoController>();
-
     auto* back = new ui::Button(ui::Rect(0, 0, 30, 30));
     back->setImage(ui::Image::named(QStringLiteral("back_home")), ui::ControlState::Normal);
     back->setImage(ui::Image::named(QStringLiteral("back_home_touch")), ui::ControlState::Highlighted);
-    back->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->backAct();
-    });
+    back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PersonInfoController::backAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, view()->height() - 10));
+    // No taller than what is visible, so "退出登录" at the end scrolls fully into view.
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, visibleHeight()));
     ScrollView->setContentSize(ui::Size(320, 640));
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
     // Header: background, avatar, and the name or the login button in the same place.
-    auto* header = new ui::ImageView(ui::Rect(0, 0, 320, 210));
+    auto* header = ScrollView->add<ui::ImageView>(ui::Rect(0, 0, 320, 210));
     header->setImage(ui::Image::named(QStringLiteral("head_background.png")));
-    ScrollView->addSubview(header);
 
-    HeadImage = new ui::ImageView(ui::Rect(116.5, 42, 87, 87));
+    HeadImage = ScrollView->add<ui::ImageView>(ui::Rect(116.5, 42, 87, 87));
     HeadImage->setImage(ui::Image::named(QStringLiteral("head_image_default.png")));
-    ScrollView->addSubview(HeadImage);
 
-    UserName = new ui::Label(ui::Rect(10, 145, 300, 30));
+    UserName = ScrollView->add<ui::Label>(ui::Rect(10, 145, 300, 30));
     UserName->setTextColor(Qt::white);
     UserName->setFont(ui::boldSystemFont(18));
     UserName->setTextAlignment(Qt::AlignHCenter);
-    ScrollView->addSubview(UserName);
 
     const ui::Image orange = CreateImageWithColor(ui::rgb(242, 157, 45));
-    LoginBtn = new ui::Button(ui::Rect(125, 145, 70, 30));
+    LoginBtn = ScrollView->add<ui::Button>(ui::Rect(125, 145, 70, 30));
     LoginBtn->setTitle(QStringLiteral("登录"));
     LoginBtn->setTitleFont(ui::boldSystemFont(15));
     LoginBtn->setBackgroundImage(orange, ui::ControlState::Normal);
     LoginBtn->setBackgroundImage(orange, ui::ControlState::Selected);
     LoginBtn->setCornerRadius(2);
     LoginBtn->setMasksToBounds(true);
-    LoginBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->loginAct();
-    });
-    ScrollView->addSubview(LoginBtn);
+    LoginBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PersonInfoController::loginAct));
 
     // Account settings.
     ScrollView->addSubview(caption(QStringLiteral("账户设置"), 215));
     ui::View* settings = panel(245, 2);
     ScrollView->addSubview(settings);
     rowButton(settings, 0, "first_line_image.png", QStringLiteral("完善个人资料"))
-        ->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-            if (auto self = weak.lock())
-                self->SetInfoAct();
-        });
+        ->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PersonInfoController::SetInfoAct));
     rowButton(settings, 1, "second_line_image.png", QStringLiteral("修改密码"))
-        ->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-            if (auto self = weak.lock())
-                self->ResetAct();
-        });
+        ->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PersonInfoController::ResetAct));
 
     // The user's own records.
     const double mineY = settings->frame().bottom() + 40;
@@ -151,25 +131,18 @@ void PersonInfoController::viewDidLoad()
     for (const Row& row : rows) {
         ui::Button* b = rowButton(mine, index++, row.icon, row.text);
         b->setTag(row.tag);
-        b->addTarget(ui::ControlEvent::TouchUpInside, [weak, action = row.action](ui::Control* sender) {
-            if (auto self = weak.lock())
-                ((*self).*action)(sender);
-        });
+        b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, row.action));
     }
 
     const ui::Image red = CreateImageWithColor(ui::rgb(210, 66, 64));
-    OutLoginBtn = new ui::Button(ui::Rect(10, mine->frame().bottom() + 10, 300, 50));
+    OutLoginBtn = ScrollView->add<ui::Button>(ui::Rect(10, mine->frame().bottom() + 10, 300, 50));
     OutLoginBtn->setTitle(QStringLiteral("退出登录"));
     OutLoginBtn->setTitleFont(ui::boldSystemFont(20));
     OutLoginBtn->setBackgroundImage(red, ui::ControlState::Normal);
     OutLoginBtn->setBackgroundImage(red, ui::ControlState::Selected);
     OutLoginBtn->setCornerRadius(2);
     OutLoginBtn->setMasksToBounds(true);
-    OutLoginBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control* sender) {
-        if (auto self = weak.lock())
-            self->OutLogin(sender);
-    });
-    ScrollView->addSubview(OutLoginBtn);
+    OutLoginBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PersonInfoController::OutLogin));
 }
 
 void PersonInfoController::viewWillAppear(bool animated)

@@ -7,14 +7,11 @@
 #include "Tools/Credentials.h"
 #include "Tools/VaroKeyboardView.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
 #include "store/UserDefaults.h"
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
-
-#include <QUrl>
 
 UI_REGISTER_CLASS(PersonLoginController)
 
@@ -56,31 +53,27 @@ void PersonLoginController::viewDidLoad()
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(regist));
 
     // The card with the two rows.
-    auto* card = new ui::View(ui::Rect(10, 20, 300, 91));
+    auto* card = view()->add<ui::View>(ui::Rect(10, 20, 300, 91));
     card->setBackgroundColor(Qt::white);
     card->setCornerRadius(2);
     card->setBorder(1, kLine);
-    view()->addSubview(card);
     auto row = [&](double y, const QString& caption) {
-        auto* label = new ui::Label(ui::Rect(12, y, 56, 45));
+        auto* label = card->add<ui::Label>(ui::Rect(12, y, 56, 45));
         label->setText(caption);
         label->setFont(ui::systemFont(16));
         label->setTextColor(kGrey);
-        card->addSubview(label);
-        auto* field = new ui::TextField(ui::Rect(68, y, 222, 45));
+        auto* field = card->add<ui::TextField>(ui::Rect(68, y, 222, 45));
         field->setFont(ui::systemFont(16));
         field->setReturnKeyType(ui::ReturnKeyType::Done);
         field->setDelegate(this);
         VaroKeyboardView::attachToTextView(field);
-        card->addSubview(field);
         return field;
     };
     Phone = row(0, QStringLiteral("账号："));
     Phone->setPlaceholder(QStringLiteral("（注册的手机号）"));
     Phone->setKeyboardType(ui::KeyboardType::NumberPad);
-    auto* line = new ui::View(ui::Rect(0, 45, 300, 1));
+    auto* line = card->add<ui::View>(ui::Rect(0, 45, 300, 1));
     line->setBackgroundColor(kLine);
-    card->addSubview(line);
     Password = row(46, QStringLiteral("密码："));
     Password->setSecureTextEntry(true);
     Password->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
@@ -88,23 +81,20 @@ void PersonLoginController::viewDidLoad()
     // The two check boxes, side by side, both unticked.
     auto box = [&](double x, const QString& caption, ui::ImageView*& image, ui::Label*& label, ui::Button*& button,
                    void (PersonLoginController::*action)(ui::Control*)) {
-        image = new ui::ImageView(ui::Rect(x, 130, 18, 18));
+        image = view()->add<ui::ImageView>(ui::Rect(x, 130, 18, 18));
         image->setImage(ui::Image::named(QStringLiteral("unselect_image.png")));
-        view()->addSubview(image);
-        label = new ui::Label(ui::Rect(x + 24, 128, 80, 22));
+        label = view()->add<ui::Label>(ui::Rect(x + 24, 128, 80, 22));
         label->setText(caption);
         label->setFont(ui::systemFont(15));
         label->setTextColor(kGrey);
-        view()->addSubview(label);
-        button = new ui::Button(ui::Rect(x - 6, 122, 116, 34));
+        button = view()->add<ui::Button>(ui::Rect(x - 6, 122, 116, 34));
         button->addTarget(ui::ControlEvent::TouchUpInside, on(action));
-        view()->addSubview(button);
     };
     box(18, QStringLiteral("记住密码"), RememberImage, RememberLabel, Remember, &PersonLoginController::BtnAction1);
     box(178, QStringLiteral("自动登录"), AutoLogImage, AutoLogLabel, AutoLog, &PersonLoginController::BtnAction2);
 
     // "登录" and the link under it.
-    LoginButton = new ui::Button(ui::Rect(10, 172, 300, 44));
+    LoginButton = view()->add<ui::Button>(ui::Rect(10, 172, 300, 44));
     LoginButton->setTitle(QStringLiteral("登录"));
     LoginButton->setTitleColor(Qt::white);
     LoginButton->setTitleFont(ui::boldSystemFont(20));
@@ -112,16 +102,14 @@ void PersonLoginController::viewDidLoad()
     LoginButton->setCornerRadius(2);
     LoginButton->setMasksToBounds(true);
     LoginButton->addTarget(ui::ControlEvent::TouchUpInside, on(&PersonLoginController::login));
-    view()->addSubview(LoginButton);
 
-    Forget = new ui::Button(ui::Rect(200, 226, 110, 30));
+    Forget = view()->add<ui::Button>(ui::Rect(200, 226, 110, 30));
     Forget->setTitle(QStringLiteral("忘记密码》"));
     Forget->setTitleColor(kBlue);
     Forget->setTitleFont(ui::systemFont(15));
     Forget->setContentHorizontalAlignment(Qt::AlignRight);
     Forget->setUnderlined(true);
     Forget->addTarget(ui::ControlEvent::TouchUpInside, on(&PersonLoginController::ForgetAct));
-    view()->addSubview(Forget);
 
     // What was remembered.
     if (Credentials::has(QStringLiteral("username"))) {
@@ -194,28 +182,24 @@ void PersonLoginController::login(ui::Control*)
                            {QStringLiteral("login_name"), phone},
                            {QStringLiteral("password"), SHA265(password, 32)}};
     auto self = sharedAs<PersonLoginController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                loginFlag = true;
-                userInfoDict = reply;
-                Credentials::store(QStringLiteral("session_id"), StringForKey(reply, QStringLiteral("session_id")));
-                if (self->Remember->isSelected()) {
-                    Credentials::store(QStringLiteral("username"), self->Phone->text());
-                    Credentials::store(QStringLiteral("password"), self->Password->text());
-                } else {
-                    Credentials::remove(QStringLiteral("username"));
-                    Credentials::remove(QStringLiteral("password"));
-                }
-                auto& defaults = store::UserDefaults::standard();
-                if (self->AutoLog->isSelected())
-                    defaults.setObject(QStringLiteral("yes"), QStringLiteral("AutomaticLogon"));
-                else
-                    defaults.removeObjectForKey(QStringLiteral("AutomaticLogon"));
-                self->dismissViewController(true);
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap& reply) {
+        loginFlag = true;
+        userInfoDict = reply;
+        Credentials::store(QStringLiteral("session_id"), StringForKey(reply, QStringLiteral("session_id")));
+        if (self->Remember->isSelected()) {
+            Credentials::store(QStringLiteral("username"), self->Phone->text());
+            Credentials::store(QStringLiteral("password"), self->Password->text());
+        } else {
+            Credentials::remove(QStringLiteral("username"));
+            Credentials::remove(QStringLiteral("password"));
+        }
+        auto& defaults = store::UserDefaults::standard();
+        if (self->AutoLog->isSelected())
+            defaults.setObject(QStringLiteral("yes"), QStringLiteral("AutomaticLogon"));
+        else
+            defaults.removeObjectForKey(QStringLiteral("AutomaticLogon"));
+        self->dismissViewController(true);
+    });
 }
 
 void PersonLoginController::ForgetAct(ui::Control*)
@@ -237,10 +221,7 @@ void PersonLoginController::clickedButtonAtIndex(ui::AlertView*, int buttonIndex
     // Kept as the Part gives it: the link stays disabled for the rest of the screen's life.
     Forget->setEnabled(false);
     const QVariantMap dict{{QStringLiteral("TX"), QStringLiteral("U001004")}, {QStringLiteral("phone"), Phone->text()}};
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1, [](const QVariantMap&) {},
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, nullptr);
 }
 
 void PersonLoginController::textFieldDidEndEditing(ui::TextField*)

@@ -3,16 +3,15 @@
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Credentials.h"
 #include "Tools/VaroKeyboardView.h"
-#include "core/Settings.h"
 
 #include "store/UserDefaults.h"
 #include "ui/Animation.h"
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Dispatch.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
-#include <QUrl>
 #include <algorithm>
 
 UI_REGISTER_CLASS(RegistViewController)
@@ -41,21 +40,18 @@ void RegistViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("注册"));
-    std::weak_ptr<RegistViewController> weak = sharedAs<RegistViewController>();
 
-    ScrollView = new ui::ScrollView(view()->bounds());
+    ScrollView = view()->add<ui::ScrollView>(view()->bounds());
     ScrollView->setContentSize(ui::Size(320, 600));
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
-    auto* card = new ui::View(ui::Rect(kCardX, kCardY, 300, 4 * kRow + 3));
+    auto* card = ScrollView->add<ui::View>(ui::Rect(kCardX, kCardY, 300, 4 * kRow + 3));
     card->setBackgroundColor(Qt::white);
     card->setCornerRadius(2);
     card->setBorder(1, kLine);
-    ScrollView->addSubview(card);
 
     auto field = [&](int row, const QString& placeholder, bool secure, double width) {
-        auto* f = new ui::TextField(ui::Rect(12, row * (kRow + 1), width, kRow));
+        auto* f = card->add<ui::TextField>(ui::Rect(12, row * (kRow + 1), width, kRow));
         f->setPlaceholder(placeholder);
         f->setFont(ui::systemFont(16));
         f->setSecureTextEntry(secure);
@@ -63,11 +59,9 @@ void RegistViewController::viewDidLoad()
         f->setReturnKeyType(ui::ReturnKeyType::Done);
         f->setDelegate(this);
         VaroKeyboardView::attachToTextView(f);
-        card->addSubview(f);
         if (row > 0) {
-            auto* line = new ui::View(ui::Rect(0, row * (kRow + 1) - 1, 300, 1));
+            auto* line = card->add<ui::View>(ui::Rect(0, row * (kRow + 1) - 1, 300, 1));
             line->setBackgroundColor(kLine);
-            card->addSubview(line);
         }
         return f;
     };
@@ -76,7 +70,7 @@ void RegistViewController::viewDidLoad()
     Again = field(2, QStringLiteral("请输入确认密码:"), true, 276);
     BackCode = field(3, QStringLiteral("验证码:"), false, 170);
 
-    GetCodeBtn = new ui::Button(ui::Rect(190, 3 * (kRow + 1) + 6, 104, kRow - 12));
+    GetCodeBtn = card->add<ui::Button>(ui::Rect(190, 3 * (kRow + 1) + 6, 104, kRow - 12));
     GetCodeBtn->setTitle(QStringLiteral("获取验证码"));
     GetCodeBtn->setTitleColor(Qt::white);
     GetCodeBtn->setTitleColor(ui::rgb(255, 255, 255, 0.8), ui::ControlState::Disabled);
@@ -85,24 +79,16 @@ void RegistViewController::viewDidLoad()
     GetCodeBtn->setBackgroundImage(CreateImageWithColor(ui::rgb(200, 200, 200)), ui::ControlState::Disabled);
     GetCodeBtn->setCornerRadius(2);
     GetCodeBtn->setMasksToBounds(true);
-    GetCodeBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->getCodeAction();
-    });
-    card->addSubview(GetCodeBtn);
+    GetCodeBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &RegistViewController::getCodeAction));
 
-    RegistButton = new ui::Button(ui::Rect(kCardX, kCardY + card->height() + 25, 300, 44));
+    RegistButton = ScrollView->add<ui::Button>(ui::Rect(kCardX, kCardY + card->height() + 25, 300, 44));
     RegistButton->setTitle(QStringLiteral("注册"));
     RegistButton->setTitleColor(Qt::white);
     RegistButton->setTitleFont(ui::boldSystemFont(20));
     RegistButton->setBackgroundImage(CreateImageWithColor(kBlue), ui::ControlState::Normal);
     RegistButton->setCornerRadius(2);
     RegistButton->setMasksToBounds(true);
-    RegistButton->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->nextAction();
-    });
-    ScrollView->addSubview(RegistButton);
+    RegistButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &RegistViewController::nextAction));
 }
 
 void RegistViewController::viewDidDisappear(bool animated)
@@ -139,10 +125,7 @@ void RegistViewController::getCodeAction()
     }
     const QVariantMap dict{{QStringLiteral("TX"), QStringLiteral("U001001")}, {QStringLiteral("phone"), Phone->text()}};
     auto self = sharedAs<RegistViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1, [self](const QVariantMap&) { self->startCountdown(); },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap&) { self->startCountdown(); });
 }
 
 void RegistViewController::startCountdown()
@@ -150,11 +133,11 @@ void RegistViewController::startCountdown()
     if (gone_)
         return;  // the reply came after the screen went: nothing to count down on
     stopCountdown();
-    std::weak_ptr<RegistViewController> weak = sharedAs<RegistViewController>();
-    Timer = ui::Timer::scheduled(1.0, true, [weak] {
-        if (auto s = weak.lock(); s && !s->gone_)
-            s->timerAction();
-    });
+    const auto tick = [](RegistViewController& s) {
+        if (!s.gone_)
+            s.timerAction();
+    };
+    Timer = ui::Timer::scheduled(1.0, true, ui::bind(this, tick));
 }
 
 void RegistViewController::stopCountdown()
@@ -208,20 +191,16 @@ void RegistViewController::nextAction()
                            {QStringLiteral("password"), SHA265(password, 32)},
                            {QStringLiteral("valid"), code}};
     auto self = sharedAs<RegistViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap&) {
-                auto& defaults = store::UserDefaults::standard();
-                for (const char* key : {"session_id", "username", "password", "name", "id_card", "login_name", "Remember",
-                                        "AutomaticLogon"})
-                    defaults.removeObjectForKey(QString::fromLatin1(key));
-                auto* a = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("注册成功！"), self,
-                                            QStringLiteral("确定"));
-                a->setTag(kSuccessTag);
-                a->show();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap&) {
+        auto& defaults = store::UserDefaults::standard();
+        for (const char* key : {"session_id", "username", "password", "name", "id_card", "login_name", "Remember",
+                                "AutomaticLogon"})
+            defaults.removeObjectForKey(QString::fromLatin1(key));
+        auto* a = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("注册成功！"), self,
+                                    QStringLiteral("确定"));
+        a->setTag(kSuccessTag);
+        a->show();
+    });
 }
 
 void RegistViewController::clickedButtonAtIndex(ui::AlertView* alertView, int)

@@ -4,14 +4,12 @@
 #include "Tools/Credentials.h"
 #include "Tools/VaroKeyboardView.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
 #include "store/UserDefaults.h"
 #include "ui/Animation.h"
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
-
-#include <QUrl>
 
 UI_REGISTER_CLASS(ResetPWDController)
 
@@ -32,24 +30,21 @@ void ResetPWDController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("修改密码"));
-    std::weak_ptr<ResetPWDController> weak = sharedAs<ResetPWDController>();
 
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, view()->height() - 64));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, view()->height() - 64));
     ScrollView->setContentSize(ui::Size(320, 568));
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
-    auto* card = new ui::View(ui::Rect(10, 20, 300, 3 * kRow + 2));
+    auto* card = ScrollView->add<ui::View>(ui::Rect(10, 20, 300, 3 * kRow + 2));
     card->setBackgroundColor(Qt::white);
     card->setCornerRadius(2);
     card->setBorder(1, kLine);
-    ScrollView->addSubview(card);
     const struct {
         int tag;
         const char* placeholder;
     } rows[] = {{kOldTag, "旧密码"}, {kNewTag, "新密码"}, {kAgainTag, "确认密码"}};
     for (int i = 0; i < 3; ++i) {
-        auto* f = new ui::TextField(ui::Rect(12, i * (kRow + 1), 276, kRow));
+        auto* f = card->add<ui::TextField>(ui::Rect(12, i * (kRow + 1), 276, kRow));
         f->setTag(rows[i].tag);
         f->setPlaceholder(QString::fromUtf8(rows[i].placeholder));
         f->setFont(ui::systemFont(16));
@@ -58,26 +53,20 @@ void ResetPWDController::viewDidLoad()
         f->setReturnKeyType(ui::ReturnKeyType::Done);
         f->setDelegate(this);
         VaroKeyboardView::attachToTextView(f);
-        card->addSubview(f);
         if (i > 0) {
-            auto* line = new ui::View(ui::Rect(0, i * (kRow + 1) - 1, 300, 1));
+            auto* line = card->add<ui::View>(ui::Rect(0, i * (kRow + 1) - 1, 300, 1));
             line->setBackgroundColor(kLine);
-            card->addSubview(line);
         }
     }
 
-    SubmitButton = new ui::Button(ui::Rect(10, 20 + card->height() + 25, 300, 44));
+    SubmitButton = ScrollView->add<ui::Button>(ui::Rect(10, 20 + card->height() + 25, 300, 44));
     SubmitButton->setTitle(QStringLiteral("提  交"));
     SubmitButton->setTitleColor(Qt::white);
     SubmitButton->setTitleFont(ui::boldSystemFont(20));
     SubmitButton->setBackgroundImage(CreateImageWithColor(kBlue), ui::ControlState::Normal);
     SubmitButton->setCornerRadius(2);
     SubmitButton->setMasksToBounds(true);
-    SubmitButton->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->submitAction();
-    });
-    ScrollView->addSubview(SubmitButton);
+    SubmitButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ResetPWDController::submitAction));
 }
 
 ui::TextField* ResetPWDController::fieldWithTag(int tag) const
@@ -122,15 +111,11 @@ void ResetPWDController::submitAction()
                            {QStringLiteral("old_psw"), SHA265(oldField->text(), 32)},
                            {QStringLiteral("new_psw"), SHA265(newField->text(), 32)}};
     auto self = sharedAs<ResetPWDController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap&) {
-                auto* a = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("密码修改成功！"), self,
-                                            QStringLiteral("确定"));
-                a->show();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap&) {
+        auto* a = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("密码修改成功！"), self,
+                                    QStringLiteral("确定"));
+        a->show();
+    });
 }
 
 void ResetPWDController::clickedButtonAtIndex(ui::AlertView*, int)

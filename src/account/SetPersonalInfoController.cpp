@@ -4,10 +4,10 @@
 #include "Tools/Categories.h"
 #include "Tools/VaroKeyboardView.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
@@ -30,9 +30,8 @@ ui::View* box(double y, int rows)
     v->setCornerRadius(2);
     v->setBorder(1, kLine);
     for (int i = 1; i < rows; ++i) {
-        auto* line = new ui::View(ui::Rect(0, i * (kRowHeight + 1) - 1, 300, 1));
+        auto* line = v->add<ui::View>(ui::Rect(0, i * (kRowHeight + 1) - 1, 300, 1));
         line->setBackgroundColor(kLine);
-        v->addSubview(line);
     }
     return v;
 }
@@ -67,21 +66,18 @@ SetPersonalInfoController::SetPersonalInfoController() { setTitle(QStringLiteral
 void SetPersonalInfoController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    std::weak_ptr<SetPersonalInfoController> weak = sharedAs<SetPersonalInfoController>();
 
-    ScrollView = new ui::ScrollView(view()->bounds());
+    ScrollView = view()->add<ui::ScrollView>(view()->bounds());
     ScrollView->setContentSize(ui::Size(320, 600));
     ScrollView->setShowsVerticalScrollIndicator(true);
-    view()->addSubview(ScrollView);
 
     auto makeField = [this](ui::View* parent, const ui::Rect& frame) {
-        auto* field = new ui::TextField(frame);
+        auto* field = parent->add<ui::TextField>(frame);
         field->setFont(ui::systemFont(16));
         field->setDelegate(this);
         field->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
         field->setReturnKeyType(ui::ReturnKeyType::Done);
         VaroKeyboardView::attachToTextView(field);
-        parent->addSubview(field);
         return field;
     };
 
@@ -94,19 +90,13 @@ void SetPersonalInfoController::viewDidLoad()
     rowCaption(basic, 1, QStringLiteral("性别:"), true);
 
     auto option = [&](double x, const QString& text, ui::ImageView*& mark, ui::Label*& label, ui::Button*& button) {
-        mark = new ui::ImageView(ui::Rect(x, rowY(1) + 16, 18, 18));
-        basic->addSubview(mark);
-        label = new ui::Label(ui::Rect(x + 24, rowY(1), 30, kRowHeight));
+        mark = basic->add<ui::ImageView>(ui::Rect(x, rowY(1) + 16, 18, 18));
+        label = basic->add<ui::Label>(ui::Rect(x + 24, rowY(1), 30, kRowHeight));
         label->setText(text);
         label->setFont(ui::systemFont(16));
         label->setAlpha(0.8);
-        basic->addSubview(label);
-        button = new ui::Button(ui::Rect(x - 6, rowY(1), 64, kRowHeight));
-        button->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control* sender) {
-            if (auto self = weak.lock())
-                self->BtnAction(sender);
-        });
-        basic->addSubview(button);
+        button = basic->add<ui::Button>(ui::Rect(x - 6, rowY(1), 64, kRowHeight));
+        button->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &SetPersonalInfoController::BtnAction));
     };
     option(kFieldX, QStringLiteral("男"), ManImage, ManLabel, Man);
     option(kFieldX + 75, QStringLiteral("女"), WomenImage, WomenLabel, Women);
@@ -119,15 +109,11 @@ void SetPersonalInfoController::viewDidLoad()
     UserIdCard = makeField(booking, ui::Rect(kFieldX, rowY(0) + 10, 190, 30));
     rowCaption(booking, 1, QStringLiteral("就诊卡号:"), true);
     UserPId = makeField(booking, ui::Rect(kFieldX, rowY(1) + 10, 150, 30));
-    auto* help = new ui::Button(ui::Rect(260, rowY(1) + 7.5, 35, 35));
+    auto* help = booking->add<ui::Button>(ui::Rect(260, rowY(1) + 7.5, 35, 35));
     const ui::Image helpImage = ui::Image::named(QStringLiteral("help_image.png"));
     help->setImage(helpImage, ui::ControlState::Normal);
     help->setImage(helpImage, ui::ControlState::Selected);
-    help->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->helpAction();
-    });
-    booking->addSubview(help);
+    help->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &SetPersonalInfoController::helpAction));
     rowCaption(booking, 2, QStringLiteral("地       址:"), false);
     UserHome = makeField(booking, ui::Rect(kFieldX, rowY(2) + 10, 190, 30));
 
@@ -136,17 +122,13 @@ void SetPersonalInfoController::viewDidLoad()
     notice->setNumberOfLines(1);
     ScrollView->addSubview(notice);
 
-    auto* submit = new ui::Button(ui::Rect(10, notice->frame().bottom() + 20, 300, 42));
+    auto* submit = ScrollView->add<ui::Button>(ui::Rect(10, notice->frame().bottom() + 20, 300, 42));
     submit->setTitle(QStringLiteral("提  交"));
     submit->setTitleFont(ui::boldSystemFont(20));
     const ui::Image orange = CreateImageWithColor(ui::rgb(242, 157, 45));
     submit->setBackgroundImage(orange, ui::ControlState::Normal);
     submit->setBackgroundImage(orange, ui::ControlState::Selected);
-    submit->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->submitAction();
-    });
-    ScrollView->addSubview(submit);
+    submit->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &SetPersonalInfoController::submitAction));
 
     // Prefill from the session.
     UserName->setText(ObjectForKey(userInfoDict, QStringLiteral("name")).toString());
@@ -218,19 +200,15 @@ void SetPersonalInfoController::submitAction()
         {QStringLiteral("sex"), sex},
     };
     auto self = sharedAs<SetPersonalInfoController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self, dict](const QVariantMap&) {
-                (new ui::AlertView(QStringLiteral("提示"), QStringLiteral("信息修改成功！"), nullptr,
-                                   QStringLiteral("确定")))
-                    ->show();
-                // What the server took, even if a field was edited while the request ran.
-                for (const char* key : {"treate_card", "id_card", "name", "sex", "address"})
-                    userInfoDict.insert(QString::fromLatin1(key), dict.value(QString::fromLatin1(key)));
-                self->backAction();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self, dict](const QVariantMap&) {
+        (new ui::AlertView(QStringLiteral("提示"), QStringLiteral("信息修改成功！"), nullptr,
+                           QStringLiteral("确定")))
+            ->show();
+        // What the server took, even if a field was edited while the request ran.
+        for (const char* key : {"treate_card", "id_card", "name", "sex", "address"})
+            userInfoDict.insert(QString::fromLatin1(key), dict.value(QString::fromLatin1(key)));
+        self->backAction();
+    });
 }
 
 void SetPersonalInfoController::backAction()

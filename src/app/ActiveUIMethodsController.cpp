@@ -1,6 +1,7 @@
 #include "ActiveUIMethodsController.h"
 
 #include "ui/Animation.h"
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
@@ -19,24 +20,21 @@ ActiveUIMethodsController::~ActiveUIMethodsController()
 void ActiveUIMethodsController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    std::weak_ptr<ActiveUIMethodsController> weak = sharedAs<ActiveUIMethodsController>();
     if (auto* nav = navigationController()) {
         nav->navigationBar()->setTranslucent(false);
         nav->setNavigationBarHidden(true);
     }
     const double h = ui::Window::screenHeight();
 
-    auto* background = new ui::ImageView(ui::Rect(0, 0, 320, h));
+    auto* background = view()->add<ui::ImageView>(ui::Rect(0, 0, 320, h));
     background->setImage(ui::Image::named(QStringLiteral("root_background.png")));
-    view()->addSubview(background);
 
-    MainView = new ui::ScrollView(ui::Rect(0, 20, 320, h));
+    MainView = view()->add<ui::ScrollView>(ui::Rect(0, 20, 320, h));
     MainView->setContentSize(ui::Size(320, 580));
     MainView->setShowsHorizontalScrollIndicator(false);
     MainView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(MainView);
 
-    Topic = new KelTopic(ui::Rect(0, 0, 320, 150));
+    Topic = MainView->add<KelTopic>(ui::Rect(0, 0, 320, 150));
     QVariantList pics;
     for (int i = 1; i <= 3; ++i)
         pics << QVariantMap{{QStringLiteral("pic"), QStringLiteral("firstpage_slide%1.png").arg(i)},
@@ -48,43 +46,28 @@ void ActiveUIMethodsController::viewDidLoad()
     Topic->setTotalNum(3);
     Topic->setType(1);
     Topic->setScrollView(MainView);
-    MainView->addSubview(Topic);
     Topic->upDate();
 
     CreatBtn();
 
-    LeftBtn = new ui::Button(ui::Rect(0, h - 50, 160, 50));
+    LeftBtn = view()->add<ui::Button>(ui::Rect(0, h - 50, 160, 50));
     LeftBtn->setBackgroundImage(ui::Image::named(QStringLiteral("person_center_unlogin.png")), ui::ControlState::Normal);
     LeftBtn->setBackgroundImage(ui::Image::named(QStringLiteral("person_center_unlogin.png")), ui::ControlState::Selected);
-    LeftBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->leftAction();
-    });
-    view()->addSubview(LeftBtn);
-    RightBtn = new ui::Button(ui::Rect(160, h - 50, 160, 50));
+    LeftBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ActiveUIMethodsController::leftAction));
+    RightBtn = view()->add<ui::Button>(ui::Rect(160, h - 50, 160, 50));
     RightBtn->setBackgroundImage(ui::Image::named(QStringLiteral("more_image.png")), ui::ControlState::Normal);
-    RightBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->rightAction();
-    });
-    view()->addSubview(RightBtn);
+    RightBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ActiveUIMethodsController::rightAction));
 }
 
 void ActiveUIMethodsController::CreatBtn()
 {
-    std::weak_ptr<ActiveUIMethodsController> weak = sharedAs<ActiveUIMethodsController>();
-    auto on = [weak](void (ActiveUIMethodsController::*method)(ui::Control*)) {
-        return [weak, method](ui::Control* c) {
-            if (auto s = weak.lock())
-                ((*s).*method)(c);
-        };
-    };
+    auto on = [this](auto method) { return ui::bind(this, method); };
     for (int tag = 0; tag < 7; ++tag) {
         const ui::Image picture = ui::Image::named(QStringLiteral("image_logo%1.png").arg(tag));
         const double w = picture.size().width() / 2, hgt = picture.size().height() / 2;
         static const double ys[] = {150, 290, 430, 150, 218, 362, 430};
         const double x = tag < 3 ? 5 : w + 10;
-        auto* btn = new ui::Button(ui::Rect(x, ys[tag], w, hgt));
+        auto* btn = MainView->add<ui::Button>(ui::Rect(x, ys[tag], w, hgt));
         btn->setTag(tag);
         btn->setBackgroundImage(picture, ui::ControlState::Normal);
         btn->setBackgroundImage(picture, ui::ControlState::Highlighted);
@@ -93,7 +76,6 @@ void ActiveUIMethodsController::CreatBtn()
         btn->addTarget(ui::ControlEvent::TouchCancel, on(&ActiveUIMethodsController::cancelAction));
         btn->addTarget(ui::ControlEvent::TouchUpInside, on(&ActiveUIMethodsController::btnAction));
         frames_[tag] = btn->frame();
-        MainView->addSubview(btn);
     }
 }
 

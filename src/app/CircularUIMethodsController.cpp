@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
@@ -28,11 +29,10 @@ void CircularUIMethodsController::viewDidLoad()
         nav->navigationBar()->setTitleTextAttributes(Qt::white, ui::systemFont(20));
     }
     const double h = ui::Window::screenHeight();
-    MainView = new ui::ScrollView(ui::Rect(0, 0, 320, h));
+    MainView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, h));
     MainView->setContentSize(ui::Size(320, 580));
     MainView->setShowsHorizontalScrollIndicator(false);
     MainView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(MainView);
 
     const QString first = Settings::circularBannerUrl1();
     const QString second = Settings::circularBannerUrl2();
@@ -42,14 +42,13 @@ void CircularUIMethodsController::viewDidLoad()
     QVariantList pics;
     for (int i = 0; i < 3; ++i)
         pics << QVariantMap{{QStringLiteral("pic"), urls[i]}, {QStringLiteral("title"), captions[i]}, {QStringLiteral("isLoc"), false}};
-    Topic = new KelTopic(ui::Rect(0, 0, 320, 140));
+    Topic = MainView->add<KelTopic>(ui::Rect(0, 0, 320, 140));
     Topic->setRect(ui::Rect(0, 0, 320, 140));
     Topic->setKeldelegate(this);
     Topic->setPics(pics);
     Topic->setTotalNum(3);
     Topic->setScrollView(MainView);
     Topic->setType(2);
-    MainView->addSubview(Topic);
     Topic->upDate();
 
     CreatBtn();
@@ -57,21 +56,15 @@ void CircularUIMethodsController::viewDidLoad()
 
 void CircularUIMethodsController::CreatBtn()
 {
-    std::weak_ptr<CircularUIMethodsController> weak = sharedAs<CircularUIMethodsController>();
     for (int tag = 0; tag < 8; ++tag) {
-        auto* btn = new ui::Button(ui::Rect(15 + 100 * (tag % 3), 150 + 100 * (tag / 3), 90, 90));
+        auto* btn = MainView->add<ui::Button>(ui::Rect(15 + 100 * (tag % 3), 150 + 100 * (tag / 3), 90, 90));
         btn->setTag(tag);
         btn->setBackgroundImage(ui::Image::named(QStringLiteral("bg_home_unselect.png")), ui::ControlState::Normal);
         btn->setBackgroundImage(ui::Image::named(QStringLiteral("bg_home_select.png")), ui::ControlState::Highlighted);
-        auto* icon = new ui::ImageView(ui::Rect(10, 10, 70, 70));
+        auto* icon = btn->add<ui::ImageView>(ui::Rect(10, 10, 70, 70));
         icon->setImage(ui::Image::named(QStringLiteral("Circular_image%1.png").arg(tag)));
         icon->setUserInteractionEnabled(false);
-        btn->addSubview(icon);
-        btn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control* c) {
-            if (auto s = weak.lock())
-                s->btnAction(c);
-        });
-        MainView->addSubview(btn);
+        btn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &CircularUIMethodsController::btnAction));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 
 #include "ui/Animation.h"
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
@@ -23,35 +24,30 @@ void CommentViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("意见反馈"));
-    std::weak_ptr<CommentViewController> weak = sharedAs<CommentViewController>();
 
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, view()->height() - 30));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, view()->height() - 30));
     ScrollView->setContentSize(ui::Size(320, 630));
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
     // The placeholder sits behind the transparent text view.
-    Label = new ui::Label(ui::Rect(16, 21, 280, 22));
+    Label = ScrollView->add<ui::Label>(ui::Rect(16, 21, 280, 22));
     Label->setText(QStringLiteral("输入您要反馈的意见⋯⋯"));
     Label->setFont(ui::systemFont(16));
     Label->setTextColor(ui::rgb(109, 109, 109));
-    ScrollView->addSubview(Label);
 
-    Testview = new ui::TextView(ui::Rect(10, 15, 300, 110));
+    Testview = ScrollView->add<ui::TextView>(ui::Rect(10, 15, 300, 110));
     Testview->setFont(ui::systemFont(18));
     Testview->setBackgroundColor(Qt::transparent);
     Testview->setReturnKeyType(ui::ReturnKeyType::Done);
     Testview->setCornerRadius(2);
     Testview->setBorder(1, kLine);
     Testview->setDelegate(this);
-    ScrollView->addSubview(Testview);
 
-    auto* hint = new ui::Label(ui::Rect(10, 135, 300, 25));
+    auto* hint = ScrollView->add<ui::Label>(ui::Rect(10, 135, 300, 25));
     hint->setText(QStringLiteral("请留下有效得联系方式，方便我们联系您！"));
     hint->setFont(ui::systemFont(15));
-    ScrollView->addSubview(hint);
 
-    Contact = new QevTextField(ui::Rect(10, 165, 300, 50));
+    Contact = ScrollView->add<QevTextField>(ui::Rect(10, 165, 300, 50));
     Contact->setPlaceholder(QStringLiteral("输入邮箱或手机号码"));
     Contact->setReturnKeyType(ui::ReturnKeyType::Done);
     Contact->setTag(2);
@@ -59,19 +55,14 @@ void CommentViewController::viewDidLoad()
     Contact->setBorder(1, kLine);
     Contact->setBackgroundColor(Qt::white);
     Contact->setDelegate(this);
-    ScrollView->addSubview(Contact);
 
-    auto* submit = new ui::Button(ui::Rect(10, 230, 300, 42));
+    auto* submit = ScrollView->add<ui::Button>(ui::Rect(10, 230, 300, 42));
     submit->setTitle(QStringLiteral("提  交"));
     submit->setTitleFont(ui::boldSystemFont(20));
     const ui::Image blue = CreateImageWithColor(ui::rgb(0, 63, 152));
     submit->setBackgroundImage(blue, ui::ControlState::Normal);
     submit->setBackgroundImage(blue, ui::ControlState::Disabled);
-    submit->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->buttonAction();
-    });
-    ScrollView->addSubview(submit);
+    submit->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &CommentViewController::buttonAction));
 }
 
 bool CommentViewController::isValidateEmail(const QString& email)
@@ -105,15 +96,11 @@ void CommentViewController::buttonAction()
         {QStringLiteral("contact_way"), contact},
     };
     auto self = sharedAs<CommentViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("C001002"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap&) {
-                (new ui::AlertView(QStringLiteral("提示"), QStringLiteral("您的反馈我们已经收录。"), self,
-                                   QStringLiteral("确定")))
-                    ->show();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap&) {
+        (new ui::AlertView(QStringLiteral("提示"), QStringLiteral("您的反馈我们已经收录。"), self,
+                           QStringLiteral("确定")))
+            ->show();
+    });
 }
 
 void CommentViewController::textViewDidChange(ui::TextView* textView)

@@ -35,28 +35,25 @@ void DisclaimerController::viewDidLoad()
     setTitle(QStringLiteral("免责声明"));
 
     const ui::Rect area(0, 0, 320, ui::Window::screenHeight() - 64);
-    webView = new ui::WebView(area);
+    webView = view()->add<ui::WebView>(area);
     webView->setDelegate(this);
     webView->setOpaque(false);
     webView->setScalesPageToFit(false);
     webView->setBounces(false);
     webView->setShowsScrollIndicators(false);
-    view()->addSubview(webView);
     webView->loadRequest(pageURL());
 
-    round = new ui::Spinner(0, ui::rgb(0, 63, 152));
+    round = view()->add<ui::Spinner>(0, ui::rgb(0, 63, 152));
     round->setFrame(ui::Rect(0, 0, 37, 37));
     round->setCenter(area.center());
     round->stopAnimating();
-    view()->addSubview(round);
 
-    label = new ui::Label(ui::Rect(0, 0, 100, 30));
+    label = view()->add<ui::Label>(ui::Rect(0, 0, 100, 30));
     label->setCenter(area.center());
     label->setText(QStringLiteral("加载失败..."));
     label->setTextAlignment(Qt::AlignHCenter);
     label->setBackgroundColor(Qt::transparent);
     label->setAlpha(0);
-    view()->addSubview(label);
 }
 
 void DisclaimerController::viewWillAppear(bool animated)

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Dispatch.h"
 
@@ -35,43 +36,30 @@ void PushViewController::viewDidLoad()
     auto* done = new ui::Button(ui::Rect(0, 0, 80, 30));
     done->setTitle(QStringLiteral("Done"));
     done->setTitleColor(Qt::white);
-    done->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->BackAct();
-    });
+    done->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PushViewController::BackAct));
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(done));
 
     const QColor systemBlue = ui::rgb(0, 122, 255);
-    _connectButton = new ui::Button(ui::Rect(20, 20, 280, 40));
+    _connectButton = view()->add<ui::Button>(ui::Rect(20, 20, 280, 40));
     _connectButton->setTitle(QStringLiteral("Connect"));
     _connectButton->setTitleColor(systemBlue);
     _connectButton->setTitleColor(ui::rgb(0, 122, 255, 0.35), ui::ControlState::Disabled);
-    _connectButton->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->connect();
-    });
-    view()->addSubview(_connectButton);
+    _connectButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PushViewController::connect));
 
-    _textField = new ui::TextField(ui::Rect(20, 70, 280, 26));
+    _textField = view()->add<ui::TextField>(ui::Rect(20, 70, 280, 26));
     _textField->setBorderStyle(ui::BorderStyle::Bezel);
     _textField->setText(QStringLiteral("Testing.."));
-    view()->addSubview(_textField);
 
-    _pushButton = new ui::Button(ui::Rect(20, 106, 280, 40));
+    _pushButton = view()->add<ui::Button>(ui::Rect(20, 106, 280, 40));
     _pushButton->setTitle(QStringLiteral("Push"));
     _pushButton->setTitleColor(systemBlue);
     _pushButton->setTitleColor(ui::rgb(0, 122, 255, 0.35), ui::ControlState::Disabled);
     _pushButton->setEnabled(false);
-    _pushButton->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->push();
-    });
-    view()->addSubview(_pushButton);
+    _pushButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PushViewController::push));
 
-    _infoLabel = new ui::Label(ui::Rect(20, 156, 280, 26));
+    _infoLabel = view()->add<ui::Label>(ui::Rect(20, 156, 280, 26));
     _infoLabel->setFont(ui::systemFont(12));
     _infoLabel->setNumberOfLines(0);
-    view()->addSubview(_infoLabel);
 
     _serial = std::make_unique<ui::SerialQueue>(QStringLiteral("PushViewController"));
 }

@@ -4,6 +4,7 @@
 
 #include "OKVNetRequest/OKVNetRequest.h"
 
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -44,12 +45,11 @@ QString RootViewController::screenForTag(int tag)
 void RootViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    std::weak_ptr<RootViewController> weak = sharedAs<RootViewController>();
     if (auto* nav = navigationController())
         nav->navigationBar()->setTranslucent(false);
     view()->setBackgroundColor(Qt::white);
 
-    iconLabel = new ui::Label(ui::Rect(0, 0, 320, 200));
+    iconLabel = view()->add<ui::Label>(ui::Rect(0, 0, 320, 200));
     QString icons;
     for (char16_t c = 0xE600; c <= 0xE607; ++c)
         icons += QChar(c);
@@ -59,28 +59,19 @@ void RootViewController::viewDidLoad()
     iconLabel->setFont(font);
     iconLabel->setTextColor(Qt::red);
     iconLabel->setNumberOfLines(10);
-    view()->addSubview(iconLabel);
 
     const QColor systemBlue = ui::rgb(0, 122, 255);
     for (int tag = 0; tag < 10; ++tag) {
-        auto* btn = new ui::Button(ui::Rect(80 * (tag % 4), 40 * (tag / 4), 80, 40));
+        auto* btn = view()->add<ui::Button>(ui::Rect(80 * (tag % 4), 40 * (tag / 4), 80, 40));
         btn->setTag(tag);
         btn->setTitle(QStringLiteral("--%1").arg(tag));
         btn->setTitleColor(systemBlue);
-        btn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control* c) {
-            if (auto s = weak.lock())
-                s->btnClick(c);
-        });
-        view()->addSubview(btn);
+        btn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &RootViewController::btnClick));
     }
-    auto* zoom = new ui::Button(ui::Rect(30, 360, 90, 35));
+    auto* zoom = view()->add<ui::Button>(ui::Rect(30, 360, 90, 35));
     zoom->setTitle(QStringLiteral("ZoomIn"));
     zoom->setTitleColor(systemBlue);
-    zoom->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto s = weak.lock())
-            s->showAlertClicked();
-    });
-    view()->addSubview(zoom);
+    zoom->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &RootViewController::showAlertClicked));
 }
 
 void RootViewController::btnClick(ui::Control* sender) { pushByName(this, screenForTag(sender ? sender->tag() : -1)); }
@@ -88,12 +79,10 @@ void RootViewController::btnClick(ui::Control* sender) { pushByName(this, screen
 void RootViewController::showAlertClicked()
 {
     const QUrl url(Settings::apiUrl());
-    OKVNetRequest::requestWithURL(url)->setOKVPostDict(
-        QVariantMap{{QStringLiteral("TX"), QStringLiteral("Z001001")}}, QStringLiteral("hello"), 1, 2, 6, 1, 1,
-        [](const QVariantMap&) {}, [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::requestWithURL(url)->setOKVPostDict(QVariantMap{{QStringLiteral("TX"), QStringLiteral("Z001001")}},
+                                                       okv::Screen, nullptr);
     pushByName(this, QStringLiteral("IntelligenceViewController"));
     OKVNetRequest::initWithURL(url, {QStringLiteral("TX"), QStringLiteral("Z001001")})
-        ->setOKVPostNotice(
-            1, 2, 6, 1, 1, [](const QVariantMap&) {}, [](int, const std::optional<QVariantMap>&) {},
-            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QString(), QString()});
+        ->setOKVPostNotice(okv::Screen, nullptr, nullptr,
+                           {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QString(), QString()});
 }

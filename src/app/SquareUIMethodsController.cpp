@@ -11,6 +11,7 @@
 
 #include "store/UserDefaults.h"
 #include "ui/Application.h"
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -18,21 +19,12 @@
 #include "ui/Window.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 UI_REGISTER_CLASS(SquareUIMethodsController)
 
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("SquareUIMethodsController", text); }
-
-// The height a person sees of this screen: under the navigation bar when there is one.
-double visibleHeight(ui::ViewController* vc)
-{
-    if (auto* nav = vc->navigationController())
-        return nav->contentFrame().height();
-    return vc->view()->height();
-}
 
 }  // namespace
 
@@ -65,8 +57,6 @@ SquareUIMethodsController::~SquareUIMethodsController()
 void SquareUIMethodsController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    auto self = sharedAs<SquareUIMethodsController>();
-    std::weak_ptr<SquareUIMethodsController> weak = self;
 
     // 1. The bar: white title, opaque, the logo as title view.
     if (auto* nav = navigationController()) {
@@ -80,20 +70,18 @@ void SquareUIMethodsController::viewDidLoad()
 
     // 2. The background picture.
     const double screenH = ui::Window::screenHeight();
-    const double shownH = visibleHeight(this);
-    auto* background = new ui::ImageView(ui::Rect(0, 0, 320, screenH));
+    const double shownH = visibleHeight();
+    auto* background = view()->add<ui::ImageView>(ui::Rect(0, 0, 320, screenH));
     background->setImage(ui::Image::named(QStringLiteral("root_background.png")));
-    view()->addSubview(background);
 
     // 3. The scroll view of the banner and the modules.
-    MainView = new ui::ScrollView(ui::Rect(0, 0, 320, screenH - 50));
+    MainView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, screenH - 50));
     MainView->setShowsHorizontalScrollIndicator(false);
     MainView->setShowsVerticalScrollIndicator(false);
     MainView->setContentSize(ui::Size(320, 600));
-    view()->addSubview(MainView);
 
     // 4. The banner: three built-in pictures with one caption.
-    Topic = new KelTopic(ui::Rect(0, 0, 320, 140));
+    Topic = MainView->add<KelTopic>(ui::Rect(0, 0, 320, 140));
     QVariantList pics;
     for (int i = 1; i <= 3; ++i)
         pics << QVariantMap{{QStringLiteral("pic"), QStringLiteral("firstpage_slide%1.png").arg(i)},
@@ -105,43 +93,32 @@ void SquareUIMethodsController::viewDidLoad()
     Topic->setType(0);
     Topic->setTotalNum(pics.size());
     Topic->setScrollView(MainView);
-    MainView->addSubview(Topic);
     Topic->upDate();
 
     // 5. The modules.
     CreatBtn();
 
     // 6. The bottom bar along the bottom of what is visible.
-    auto* bar = new ui::View(ui::Rect(0, shownH - 50, 320, 50));
+    auto* bar = view()->add<ui::View>(ui::Rect(0, shownH - 50, 320, 50));
     bar->setBackgroundColor(ui::rgb(0, 0, 0, 0.75));
     bar->setObjectName(QStringLiteral("bottomBar"));
-    view()->addSubview(bar);
 
     // 7. The automatic login, when asked for.
     if (store::UserDefaults::standard().objectForKey(QStringLiteral("AutomaticLogon")).toString() == QLatin1String("yes"))
         automaticLogin();
 
     // 8. The two buttons of the bar and the divider between them.
-    LeftBtn = new ui::Button(ui::Rect(40, 0, 100, 50));
+    LeftBtn = bar->add<ui::Button>(ui::Rect(40, 0, 100, 50));
     LeftBtn->setShowsTouchWhenHighlighted(true);
     showLeftPicture(false);
-    LeftBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control* c) {
-        if (auto s = weak.lock())
-            s->leftAction(c);
-    });
-    bar->addSubview(LeftBtn);
-    RightBtn = new ui::Button(ui::Rect(180, 0, 100, 50));
+    LeftBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &SquareUIMethodsController::leftAction));
+    RightBtn = bar->add<ui::Button>(ui::Rect(180, 0, 100, 50));
     RightBtn->setShowsTouchWhenHighlighted(true);
     RightBtn->setImage(ui::Image::named(QStringLiteral("right_btn_more.png")), ui::ControlState::Normal);
     RightBtn->setImage(ui::Image::named(QStringLiteral("right_btn_more.png")), ui::ControlState::Highlighted);
-    RightBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control* c) {
-        if (auto s = weak.lock())
-            s->rightAction(c);
-    });
-    bar->addSubview(RightBtn);
-    auto* divider = new ui::View(ui::Rect(159.75, 0, 0.5, 50));
+    RightBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &SquareUIMethodsController::rightAction));
+    auto* divider = bar->add<ui::View>(ui::Rect(159.75, 0, 0.5, 50));
     divider->setBackgroundColor(Qt::black);
-    bar->addSubview(divider);
 
     // 9. Is there a newer version?
     versionCheck();
@@ -149,38 +126,30 @@ void SquareUIMethodsController::viewDidLoad()
 
 void SquareUIMethodsController::CreatBtn()
 {
-    std::weak_ptr<SquareUIMethodsController> weak = sharedAs<SquareUIMethodsController>();
     const ui::Image face = GeneralClass::CreateImageWithColor(ui::rgb(253, 253, 253));
     for (int tag = 0; tag < int(modules().size()); ++tag) {
         const Module& m = modules()[tag];
-        auto* btn = new ui::Button(ui::Rect(5 + 158 * (tag % 2), 146 + 76 * (tag / 2), 152, 70));
+        auto* btn = MainView->add<ui::Button>(ui::Rect(5 + 158 * (tag % 2), 146 + 76 * (tag / 2), 152, 70));
         btn->setTag(tag);
         btn->setBackgroundImage(face, ui::ControlState::Normal);
         btn->setBackgroundImage(face, ui::ControlState::Highlighted);
-        auto* icon = new ui::ImageView(ui::Rect(10, 17, 35, 35));
+        auto* icon = btn->add<ui::ImageView>(ui::Rect(10, 17, 35, 35));
         icon->setImage(ui::Image::named(QString::fromLatin1(m.icon)));
         icon->setUserInteractionEnabled(false);
-        btn->addSubview(icon);
-        auto* title = new ui::Label(ui::Rect(53, 10, 94, 21));
+        auto* title = btn->add<ui::Label>(ui::Rect(53, 10, 94, 21));
         title->setText(tr(m.title));
         title->setFont(ui::systemFont(18));
         title->setTextColor(Qt::black);
         title->setUserInteractionEnabled(false);
-        btn->addSubview(title);
-        auto* subtitle = new ui::Label(ui::Rect(53, 35, 94, 28));
+        auto* subtitle = btn->add<ui::Label>(ui::Rect(53, 35, 94, 28));
         subtitle->setText(tr(m.subtitle));
         subtitle->setFont(ui::systemFont(11));
         subtitle->setNumberOfLines(2);
         subtitle->setTextColor(ui::rgb(153, 153, 153));
         subtitle->setUserInteractionEnabled(false);
-        btn->addSubview(subtitle);
-        auto action = [weak](ui::Control* c) {
-            if (auto s = weak.lock())
-                s->btnAction(c);
-        };
+        const auto action = ui::bind(this, &SquareUIMethodsController::btnAction);
         btn->addTarget(ui::ControlEvent::TouchUpInside, action);
         btn->addTarget(ui::ControlEvent::TouchDragOutside, action);
-        MainView->addSubview(btn);
     }
     MainView->setContentSize(ui::Size(320, 38 * 10 + 220));
 }
@@ -247,15 +216,11 @@ void SquareUIMethodsController::automaticLogin()
                            {QStringLiteral("login_name"), name},
                            {QStringLiteral("password"), SHA265(password, 32)}};
     auto self = sharedAs<SquareUIMethodsController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                loginFlag = true;
-                self->showLeftPicture(true);
-                userInfoDict = reply;
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap& reply) {
+        loginFlag = true;
+        self->showLeftPicture(true);
+        userInfoDict = reply;
+    });
 }
 
 void SquareUIMethodsController::versionCheck()
@@ -264,16 +229,12 @@ void SquareUIMethodsController::versionCheck()
                            {QStringLiteral("version_num"), Settings::bundleVersion()},
                            {QStringLiteral("id"), Settings::versionAppId()}};
     auto self = sharedAs<SquareUIMethodsController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, QStringLiteral("Z012001"), 1, 2, 11, 1, 1,
-            [self](const QVariantMap& reply) {
-                versionInfoDict = reply;
-                if (reply.isEmpty())
-                    return;
-                UpdateAlert::show(reply, self);
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Quiet, [self](const QVariantMap& reply) {
+        versionInfoDict = reply;
+        if (reply.isEmpty())
+            return;
+        UpdateAlert::show(reply, self);
+    });
 }
 
 void SquareUIMethodsController::clickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex)

@@ -1,7 +1,9 @@
 #include "core/Settings.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QUrl>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -35,6 +37,17 @@ const std::map<std::string, QString>& defaults()
         {"PUSH_CERTIFICATE_PASSWORD", QStringLiteral("lanyp")},
         {"PUSH_DEVICE_TOKEN", QStringLiteral("5b1f7c0e9a4d2b8f6c3e1a7d9b0f4e2c8a6d1b3f5e7c9a0b2d4f6e8a1c3b5d7f")},
         {"PUSH_GATEWAY", QStringLiteral("127.0.0.1:2195")},
+        {"HOSPITAL_MAP_NAME", QString()},  // empty: HOSPITAL_NAME followed by twelve blanks
+        {"HOSPITAL_LATITUDE", QStringLiteral("30.2638")},
+        {"HOSPITAL_LONGITUDE", QStringLiteral("120.1762")},
+        {"USER_LOCATION", QStringLiteral("30.2485,120.1590")},
+        {"MAP_APP_NAME", QStringLiteral("澜途地图")},
+        {"MAP_APP_SCHEME", QStringLiteral("lantumap")},
+        {"APP_URL_SCHEME", QStringLiteral("lanyihospital")},
+        {"AMAP_SOURCE_APPLICATION", QStringLiteral("随身澜一医")},
+        {"MAP_APP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id1180000626")},
+        {"GOOGLE_MAPS_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id585027354")},
+        {"AMAP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id461703208")},
     };
     return table;
 }
@@ -118,5 +131,43 @@ QString pushCertificate() { return value("PUSH_CERTIFICATE"); }
 QString pushCertificatePassword() { return value("PUSH_CERTIFICATE_PASSWORD"); }
 QString pushDeviceToken() { return value("PUSH_DEVICE_TOKEN"); }
 QString pushGateway() { return value("PUSH_GATEWAY"); }
+
+QString hospitalMapName()
+{
+    const QString v = value("HOSPITAL_MAP_NAME");
+    return v.isEmpty() ? hospitalName() + QString(12, QLatin1Char(' ')) : v;
+}
+
+namespace {
+double degrees(const char* name, double fallback, double limit)
+{
+    bool ok = false;
+    const double d = value(name).trimmed().toDouble(&ok);
+    return ok && std::abs(d) <= limit ? d : fallback;
+}
+}  // namespace
+
+double hospitalLatitude() { return degrees("HOSPITAL_LATITUDE", 30.2638, 90); }
+double hospitalLongitude() { return degrees("HOSPITAL_LONGITUDE", 120.1762, 180); }
+
+std::optional<std::pair<double, double>> userLocation()
+{
+    const QStringList parts = value("USER_LOCATION").split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okLat = false, okLon = false;
+    const double lat = parts[0].trimmed().toDouble(&okLat), lon = parts[1].trimmed().toDouble(&okLon);
+    if (!okLat || !okLon || std::abs(lat) > 90 || std::abs(lon) > 180)
+        return std::nullopt;
+    return std::make_pair(lat, lon);
+}
+
+QString mapAppName() { return value("MAP_APP_NAME"); }
+QString mapAppScheme() { return value("MAP_APP_SCHEME"); }
+QString appUrlScheme() { return value("APP_URL_SCHEME"); }
+QString amapSourceApplication() { return value("AMAP_SOURCE_APPLICATION"); }
+QString mapAppStoreUrl() { return value("MAP_APP_STORE_URL"); }
+QString googleMapsStoreUrl() { return value("GOOGLE_MAPS_STORE_URL"); }
+QString amapStoreUrl() { return value("AMAP_STORE_URL"); }
 
 }  // namespace Settings

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <utility>
 
 // Every setting of the app. Each has a compiled-in default and can be overridden by the
 // environment variable LANYI_<NAME> (the README lists them). Secrets among them (client key,
@@ -32,5 +34,20 @@ QString pushCertificate();       // PUSH_CERTIFICATE: file name of the push test
 QString pushCertificatePassword();  // PUSH_CERTIFICATE_PASSWORD: five lower-case letters (secret)
 QString pushDeviceToken();       // PUSH_DEVICE_TOKEN: 64 hex digits, the push test's device
 QString pushGateway();           // PUSH_GATEWAY: host:port of the push service (loopback stand-in)
+
+// Hospital guidance and maps.
+QString hospitalMapName();       // HOSPITAL_MAP_NAME: pin and hand-off title; empty: HOSPITAL_NAME and twelve blanks
+double hospitalLatitude();       // HOSPITAL_LATITUDE: degrees, 30.2638
+double hospitalLongitude();      // HOSPITAL_LONGITUDE: degrees, 120.1762
+// USER_LOCATION: "latitude,longitude" that the offline location service reports; empty or
+// unreadable: no fix ever arrives.
+std::optional<std::pair<double, double>> userLocation();
+QString mapAppName();            // MAP_APP_NAME: the map maker's own app in the hand-off sheet
+QString mapAppScheme();          // MAP_APP_SCHEME: its URL scheme
+QString appUrlScheme();          // APP_URL_SCHEME: how other map apps come back to this one
+QString amapSourceApplication(); // AMAP_SOURCE_APPLICATION: this app's name for 高德地图
+QString mapAppStoreUrl();        // MAP_APP_STORE_URL: App Store page of the maker's app
+QString googleMapsStoreUrl();    // GOOGLE_MAPS_STORE_URL
+QString amapStoreUrl();          // AMAP_STORE_URL
 
 }  // namespace Settings

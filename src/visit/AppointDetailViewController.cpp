@@ -4,10 +4,11 @@
 #include "BookingHelpers.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/ListShape.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
 #include "ui/Animation.h"
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
@@ -58,12 +59,10 @@ AppointDetailViewController::~AppointDetailViewController()
 void AppointDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    std::weak_ptr<AppointDetailViewController> weak = sharedAs<AppointDetailViewController>();
 
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
     ScrollView->setShowsVerticalScrollIndicator(false);
     ScrollView->setContentSize(ui::Size(320, 700));
-    view()->addSubview(ScrollView);
 
     ScrollView->addSubview(
         CreateLabelWithFrame(ui::Rect(12, 8, 200, 30), QStringLiteral("科室信息"), Qt::black, ui::boldSystemFont(16)));
@@ -113,14 +112,10 @@ void AppointDetailViewController::viewDidLoad()
     NoBtn->setTitleFont(ui::systemFont(13));
     NoBtn->setContentHorizontalAlignment(Qt::AlignLeft);
     NoBtn->setTitleEdgeInsets(ui::EdgeInsets{0, 4, 0, 0});
-    NoBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->selectNoBtnAct();
-    });
-    auto* arrow = new ui::ImageView(ui::Rect(128 - 16, (36 - 12.5) / 2, 12.5, 12.5));
+    NoBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &AppointDetailViewController::selectNoBtnAct));
+    auto* arrow = NoBtn->add<ui::ImageView>(ui::Rect(128 - 16, (36 - 12.5) / 2, 12.5, 12.5));
     arrow->setImage(ui::Image::named(QStringLiteral("list_arrow_line.png")));
     arrow->setUserInteractionEnabled(false);
-    NoBtn->addSubview(arrow);
     clinic->addSubview(NoBtn);
 
     ScrollView->addSubview(
@@ -140,7 +135,7 @@ void AppointDetailViewController::viewDidLoad()
     Phone = addPatientRow(card, 3, QStringLiteral("手机号码："), StringForKey(userInfoDict, QStringLiteral("login_name")),
                           ui::KeyboardType::NumberPad);
 
-    appointButton_ = new ui::Button(ui::Rect(10, kCardTop + 4 * kRow + 20, 300, 42));
+    appointButton_ = ScrollView->add<ui::Button>(ui::Rect(10, kCardTop + 4 * kRow + 20, 300, 42));
     appointButton_->setTitle(QStringLiteral("确认预约"), ui::ControlState::Normal);
     appointButton_->setTitleColor(Qt::white, ui::ControlState::Normal);
     appointButton_->setTitleFont(ui::boldSystemFont(20));
@@ -149,14 +144,11 @@ void AppointDetailViewController::viewDidLoad()
     appointButton_->setBackgroundImage(orange, ui::ControlState::Selected);
     appointButton_->setCornerRadius(2);
     appointButton_->setMasksToBounds(true);
-    appointButton_->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->appointAct();
-    });
-    ScrollView->addSubview(appointButton_);
+    appointButton_->addTarget(ui::ControlEvent::TouchUpInside,
+                              ui::bind(this, &AppointDetailViewController::appointAct));
 
     // The date's number sources; the first is chosen until the patient picks another.
-    NoArray = booking::listForKey(DateDict_, QStringLiteral("nos"));
+    NoArray = ListForKey(DateDict_, QStringLiteral("nos"));
     TitleArry.clear();
     for (const QVariant& entry : NoArray) {
         TitleArry.append(QStringLiteral("%1  %2").arg(StringForKey(entry.toMap(), QStringLiteral("source")),
@@ -179,13 +171,12 @@ ui::TextField* AppointDetailViewController::addPatientRow(ui::View* card, int ro
     auto* caption = CreateLabelWithFrame(ui::Rect(18, top, 80, kRow), label, QColor(136, 136, 136), ui::systemFont(15));
     caption->setNumberOfLines(1);
     card->addSubview(caption);
-    auto* field = new ui::TextField(ui::Rect(98, top + 10, 192, 30));
+    auto* field = card->add<ui::TextField>(ui::Rect(98, top + 10, 192, 30));
     field->setFont(ui::systemFont(15));
     field->setText(value);
     field->setKeyboardType(keyboard);
     field->setReturnKeyType(ui::ReturnKeyType::Done);
     field->setDelegate(this);
-    card->addSubview(field);
     return field;
 }
 
@@ -250,24 +241,23 @@ void AppointDetailViewController::book()
         return;
     booking_ = true;
     auto self = sharedAs<AppointDetailViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("id"), ObjectForKey(DateDict_, QStringLiteral("id"))},
-                        {QStringLiteral("name"), UserName->text()},
-                        {QStringLiteral("phone"), Phone->text()},
-                        {QStringLiteral("id_card"), UserPId->text()},
-                        {QStringLiteral("card_no"), UserIdCard->text()},
-                        {QStringLiteral("source"), NoTimeId},
-                        {QStringLiteral("TX"), QStringLiteral("G002007")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->booking_ = false;
-                auto voucher = std::make_shared<AppointSuccessViewController>();
-                voucher->setRecordId(StringForKey(reply, QStringLiteral("id")));
-                if (auto* nav = self->navigationController())
-                    nav->pushViewController(voucher, true);
-            },
-            [self](int, const std::optional<QVariantMap>&) { self->booking_ = false; });
+    const QVariantMap dict{{QStringLiteral("id"), ObjectForKey(DateDict_, QStringLiteral("id"))},
+                           {QStringLiteral("name"), UserName->text()},
+                           {QStringLiteral("phone"), Phone->text()},
+                           {QStringLiteral("id_card"), UserPId->text()},
+                           {QStringLiteral("card_no"), UserIdCard->text()},
+                           {QStringLiteral("source"), NoTimeId},
+                           {QStringLiteral("TX"), QStringLiteral("G002007")}};
+    OKVNetRequest::request()->setOKVPostDict(
+        dict, okv::Screen,
+        [self](const QVariantMap& reply) {
+            self->booking_ = false;
+            auto voucher = std::make_shared<AppointSuccessViewController>();
+            voucher->setRecordId(StringForKey(reply, QStringLiteral("id")));
+            if (auto* nav = self->navigationController())
+                nav->pushViewController(voucher, true);
+        },
+        [self](int, const std::optional<QVariantMap>&) { self->booking_ = false; });
 }
 
 void AppointDetailViewController::textFieldDidBeginEditing(ui::TextField* textField)

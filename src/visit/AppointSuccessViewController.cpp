@@ -5,8 +5,8 @@
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -27,30 +27,22 @@ void AppointSuccessViewController::viewDidLoad()
 
     auto* back = new ui::Button(ui::Rect(0, 0, 30, 30));
     back->setImage(ui::Image::named(QStringLiteral("root_back.png")), ui::ControlState::Normal);
-    std::weak_ptr<AppointSuccessViewController> weak = sharedAs<AppointSuccessViewController>();
-    back->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->backAct();
-    });
+    back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &AppointSuccessViewController::backAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
     ScrollView->setShowsVerticalScrollIndicator(false);
     ScrollView->setContentSize(ui::Size(320, 700));
-    view()->addSubview(ScrollView);
 
     const ui::Image ruled = ui::Image::named(QStringLiteral("line_with_dot.png"));
     for (int i = 0; i < 123; ++i) {
-        auto* line = new ui::ImageView(ui::Rect(10, -1650 + i * kLine, 300, kLine));
+        auto* line = ScrollView->add<ui::ImageView>(ui::Rect(10, -1650 + i * kLine, 300, kLine));
         line->setImage(ruled);
-        ScrollView->addSubview(line);
     }
-    auto* middle = new ui::ImageView(ui::Rect(10, 49.5, 300, 1.5));
+    auto* middle = ScrollView->add<ui::ImageView>(ui::Rect(10, 49.5, 300, 1.5));
     middle->setImage(ui::Image::named(QStringLiteral("line_in_middle.png")));
-    ScrollView->addSubview(middle);
-    auto* end = new ui::ImageView(ui::Rect(10, 379.5, 300, 17.5));
+    auto* end = ScrollView->add<ui::ImageView>(ui::Rect(10, 379.5, 300, 17.5));
     end->setImage(ui::Image::named(QStringLiteral("line_to_end.png")));
-    ScrollView->addSubview(end);
 
     auto* heading = CreateLabelWithFrame(ui::Rect(10, 10, 300, 35), QStringLiteral("预约凭证"), Qt::red, ui::boldSystemFont(20));
     heading->setTextAlignment(Qt::AlignHCenter);
@@ -62,10 +54,9 @@ void AppointSuccessViewController::viewDidLoad()
 void AppointSuccessViewController::getRegistrationDetail()
 {
     auto self = sharedAs<AppointSuccessViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(QVariantMap{{QStringLiteral("id"), recordId_}, {QStringLiteral("TX"), QStringLiteral("G002010")}},
-                         QStringLiteral("hello"), 1, 2, 6, 1, 1, [self](const QVariantMap& reply) { self->showDetail(reply); },
-                         [](int, const std::optional<QVariantMap>&) {});
+    const QVariantMap dict{{QStringLiteral("id"), recordId_}, {QStringLiteral("TX"), QStringLiteral("G002010")}};
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen,
+                                             [self](const QVariantMap& reply) { self->showDetail(reply); });
 }
 
 void AppointSuccessViewController::showDetail(const QVariantMap& reply)
@@ -85,75 +76,68 @@ void AppointSuccessViewController::showDetail(const QVariantMap& reply)
     if (!ScrollView)
         return;
 
-    for (qsizetype i = 0; i < InfoArray.size(); ++i) {
-        const QVariantList row = InfoArray.at(i).toList();
-        const double top = 60 + 35 * double(i);
+    double top = 60;
+    for (const QVariant& entry : InfoArray) {
+        const QVariantList row = entry.toList();
         auto* label = CreateLabelWithFrame(ui::Rect(25, top, 90, 30), row.value(0).toString(), Qt::black, ui::boldSystemFont(15));
         label->setNumberOfLines(1);
         ScrollView->addSubview(label);
         auto* value = CreateLabelWithFrame(ui::Rect(115, top, 190, 30), row.value(1).toString(), QColor(135, 135, 135),
                                            ui::systemFont(15));
         value->setNumberOfLines(1);
+        double height = 30;
         if (QFontMetricsF(value->font()).horizontalAdvance(value->text()) > value->width()) {
-            // A long value (the clinic time with its period) takes two smaller lines.
+            // A long value (the clinic time with its period) takes two smaller lines, broken
+            // between words; the rows below move down to make room for them.
             value->setFont(ui::systemFont(13));
             value->setNumberOfLines(2);
-            value->setFrame(ui::Rect(115, top - 2, 190, 34));
+            height = std::max(height, value->sizeThatFits(ui::Size(value->width(), 0)).height());
+            value->setFrame(ui::Rect(115, top, 190, height));
+            label->setFrame(ui::Rect(25, top, 90, height));
         }
         ScrollView->addSubview(value);
+        top += height + 5;
     }
 
     QString title;
-    std::function<void()> action;
-    std::weak_ptr<AppointSuccessViewController> weak = sharedAs<AppointSuccessViewController>();
+    void (AppointSuccessViewController::*action)() = nullptr;
     auto* nav = navigationController();
     const QVariant ableDelete = ObjectForKey(SuccessInfo, QStringLiteral("is_able_delete"));
     if (nav && nav->stackClassNames().contains(QStringLiteral("AppointDetailViewController"))) {
         title = QStringLiteral("返回首页");
-        action = [weak] {
-            if (auto self = weak.lock())
-                self->gotoRootView();
-        };
+        action = &AppointSuccessViewController::gotoRootView;
     } else if (ableDelete.typeId() == QMetaType::QString && ableDelete.toString() == QLatin1String("0")) {
         title = QStringLiteral("取消预约");
-        action = [weak] {
-            if (auto self = weak.lock())
-                self->cancelRegistration();
-        };
+        action = &AppointSuccessViewController::cancelRegistration;
     }
     if (!action)
         return;
-    button_ = new ui::Button(ui::Rect(10, 412.5, 300, 42));
+    button_ = ScrollView->add<ui::Button>(ui::Rect(10, 412.5, 300, 42));
     button_->setTitle(title, ui::ControlState::Normal);
     button_->setTitleColor(Qt::white, ui::ControlState::Normal);
     button_->setTitleFont(ui::boldSystemFont(18));
     button_->setBackgroundImage(CreateImageWithColor(booking::themeBlue()), ui::ControlState::Normal);
-    button_->addTarget(ui::ControlEvent::TouchUpInside, [action](ui::Control*) { action(); });
-    ScrollView->addSubview(button_);
+    button_->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, action));
 }
 
 void AppointSuccessViewController::cancelRegistration()
 {
     auto self = sharedAs<AppointSuccessViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("id"), ObjectForKey(SuccessInfo, QStringLiteral("id"))},
-                        {QStringLiteral("TX"), QStringLiteral("G002008")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap&) {
-                if (auto* nav = self->navigationController()) {
-                    const auto& stack = nav->viewControllers();
-                    const auto it = std::find(stack.begin(), stack.end(), self);
-                    if (it != stack.end() && it != stack.begin()) {
-                        if (auto records = std::dynamic_pointer_cast<MyAppointmentController>(*(it - 1));
-                            records && records->TableList)
-                            records->TableList->reloadData();
-                    }
-                }
-                auto* alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("取消预约成功"), self, QStringLiteral("确定"));
-                alert->show();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    const QVariantMap dict{{QStringLiteral("id"), ObjectForKey(SuccessInfo, QStringLiteral("id"))},
+                           {QStringLiteral("TX"), QStringLiteral("G002008")}};
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap&) {
+        if (auto* nav = self->navigationController()) {
+            const auto& stack = nav->viewControllers();
+            const auto it = std::find(stack.begin(), stack.end(), self);
+            if (it != stack.end() && it != stack.begin()) {
+                auto records = std::dynamic_pointer_cast<MyAppointmentController>(*(it - 1));
+                if (records && records->TableList)
+                    records->TableList->reloadData();
+            }
+        }
+        auto* alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("取消预约成功"), self, QStringLiteral("确定"));
+        alert->show();
+    });
 }
 
 void AppointSuccessViewController::gotoRootView()

@@ -17,13 +17,6 @@ namespace booking {
 
 inline QColor themeBlue() { return QColor(0, 63, 152); }
 
-// A server list under the key; anything else (missing, null, a text) is an empty list.
-inline QVariantList listForKey(const QVariantMap& dict, const QString& key)
-{
-    const QVariant v = ObjectForKey(dict, key);
-    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList();
-}
-
 // The entry at the index as a dictionary; an entry that is no dictionary reads as empty.
 inline QVariantMap entryAt(const QVariantList& list, qsizetype index)
 {
@@ -54,6 +47,16 @@ inline void setRowPictures(ui::TableViewCell* cell, double rowHeight)
     touched->setImage(ui::Image::named(QStringLiteral("a_cell_select.png")));
     cell->setSelectedBackgroundView(touched);
     cell->setBorder(0.25, QColor(204, 204, 204));
+}
+
+// A white row that shows the colour while touched.
+inline void setWhiteRow(ui::TableViewCell* cell, double rowHeight, const QColor& touched)
+{
+    cell->setFrame(ui::Rect(0, 0, 320, rowHeight));
+    cell->setBackgroundColor(Qt::white);
+    auto* picture = new ui::View(ui::Rect(0, 0, 320, rowHeight));
+    picture->setBackgroundColor(touched);
+    cell->setSelectedBackgroundView(picture);
 }
 
 // Shrinks the label's font until its one line fits its width.

@@ -16,10 +16,9 @@ CheckDetailViewController::CheckDetailViewController()
 void CheckDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, reports::contentHeight()));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, reports::contentHeight()));
     ScrollView->setShowsHorizontalScrollIndicator(false);
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
     const auto text = [this](const char* key) { return StringForKey(resuleDict_, QLatin1String(key)); };
     ListArray = {
@@ -29,16 +28,15 @@ void CheckDetailViewController::viewDidLoad()
         {QStringLiteral("结论："), text("conclusion")},
     };
 
-    auto* box = new ui::View(ui::Rect(5, 10, 310, 0));
+    auto* box = ScrollView->add<ui::View>(ui::Rect(5, 10, 310, 0));
     box->setBackgroundColor(Qt::white);
     box->setCornerRadius(2);
     box->setBorder(1, reports::grey(204));
     const QFont font = ui::systemFont(18);
     for (const auto& [title, value] : ListArray) {
-        auto* label = new ui::Label(ui::Rect(5, ContentHeight, 100, 40));
+        auto* label = box->add<ui::Label>(ui::Rect(5, ContentHeight, 100, 40));
         label->setText(title);
         label->setFont(ui::boldSystemFont(18));
-        box->addSubview(label);
         const double beside = reports::textHeight(value, font, 210, 1000);
         if (beside < 40) {
             box->addSubview(reports::readOnlyTextView(ui::Rect(100, ContentHeight + 9, 210, 31), value, font));
@@ -52,6 +50,5 @@ void CheckDetailViewController::viewDidLoad()
         reports::line(ui::Rect(0, ContentHeight - 0.5, 310, 0.5), reports::grey(238), box);
     }
     box->setFrame(ui::Rect(5, 10, 310, ContentHeight));
-    ScrollView->addSubview(box);
     ScrollView->setContentSize(ui::Size(320, ContentHeight + 40));
 }

@@ -4,9 +4,8 @@
 #include "BookingHelpers.h"
 #include "ToskAlertView.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/ListShape.h"
 #include "Tools/GeneralClass.h"
-#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -31,33 +30,23 @@ void DateListViewController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     resultArray.clear();
 
-    TableView = new ui::TableView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
+    TableView = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
 
-    auto self = sharedAs<DateListViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("doct_id"), ObjectForKey(DoctorDict_, QStringLiteral("doct_id"))},
-                        {QStringLiteral("TX"), QStringLiteral("G002005")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->AllDict = reply;
-                for (const QVariant& entry : booking::listForKey(reply, QStringLiteral("list"))) {
-                    if (hasNumberSources(ObjectForKey(entry, QStringLiteral("nos"))))
-                        self->resultArray.append(entry);
-                }
-                if (!self->resultArray.isEmpty()) {
-                    if (self->TableView)
-                        self->TableView->reloadData();
-                }
-                else
-                    GeneralClass::ShowNotice(QStringLiteral("系统提示"), QStringLiteral("无号源"), 2, 0);
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    // Only the dates with number sources are kept; the table is filled once they are picked out.
+    const auto keepOpenDates = [](DateListViewController& s, const lists::ListReply& page) {
+        s.AllDict = page.reply;
+        s.resultArray.removeIf([](const QVariant& entry) {
+            return !hasNumberSources(ObjectForKey(entry, QStringLiteral("nos")));
+        });
+        if (s.resultArray.isEmpty())
+            GeneralClass::ShowNotice(QStringLiteral("系统提示"), QStringLiteral("无号源"), 2, 0);
+        else if (s.TableView)
+            s.TableView->reloadData();
+    };
+    lists::request(this,
+                   {{QStringLiteral("doct_id"), ObjectForKey(DoctorDict_, QStringLiteral("doct_id"))},
+                    {QStringLiteral("TX"), QStringLiteral("G002005")}},
+                   &DateListViewController::resultArray, nullptr, keepOpenDates);
 }
 
 void DateListViewController::showDoctorDetail()
@@ -70,20 +59,26 @@ void DateListViewController::showDoctorDetail()
 
 int DateListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(resultArray.size()); }
 
-ui::TableViewCell* DateListViewController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* DateListViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kDate = 1 };
     const QVariantMap entry = booking::entryAt(resultArray, indexPath.row);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("DateCell"));
-    cell->setFrame(ui::Rect(0, 0, 320, 50));
-    booking::setRowPictures(cell, 50);
-    cell->contentView()->addSubview(booking::rowArrow(320, 50));
-
+    const QString identifier = QStringLiteral("DateCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        cell->setFrame(ui::Rect(0, 0, 320, 50));
+        booking::setRowPictures(cell, 50);
+        cell->contentView()->addSubview(booking::rowArrow(320, 50));
+        auto* label = CreateLabelWithFrame(ui::Rect(8, 0, 280, 50), QString(), Qt::black, ui::systemFont(15));
+        label->setNumberOfLines(1);
+        label->setTag(kDate);
+        cell->contentView()->addSubview(label);
+    }
     const QString text = QStringLiteral("    %1    %2    %3")
                              .arg(StringForKey(entry, QStringLiteral("pre_date")), StringForKey(entry, QStringLiteral("week_name")),
                                   StringForKey(entry, QStringLiteral("am_pm_flag")));
-    auto* label = CreateLabelWithFrame(ui::Rect(8, 0, 280, 50), text, Qt::black, ui::systemFont(15));
-    label->setNumberOfLines(1);
-    cell->contentView()->addSubview(label);
+    cell->viewWithTag<ui::Label>(kDate)->setText(text);
     return cell;
 }
 

@@ -5,7 +5,6 @@
 
 #include "Tools/ListShape.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -17,19 +16,13 @@ void DeptListViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    SearchBar = new ui::SearchBar(ui::Rect(0, 0, 320, 44));
+    SearchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, 320, 44));
     SearchBar->setBarTintColor(booking::themeBlue());
     SearchBar->setTintColor(QColor(239, 239, 239));
     SearchBar->setPlaceholder(QStringLiteral("请输入科室名称"));
     SearchBar->setDelegate(this);
-    view()->addSubview(SearchBar);
 
-    TableView = new ui::TableView(ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
+    TableView = lists::table(this, ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109));
 
     lists::request(this,
                    {{QStringLiteral("page_no"), QStringLiteral("1")},
@@ -40,18 +33,19 @@ void DeptListViewController::viewDidLoad()
 
 int DeptListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(shownList().size()); }
 
-ui::TableViewCell* DeptListViewController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* DeptListViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap entry = booking::entryAt(shownList(), indexPath.row);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("DeptCell"));
-    cell->setFrame(ui::Rect(0, 0, 320, 50));
-    cell->setBackgroundColor(Qt::white);
-    auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
-    touched->setBackgroundColor(QColor(239, 239, 239));
-    cell->setSelectedBackgroundView(touched);
-    cell->setBorder(0.25, QColor(204, 204, 204));
+    const QString identifier = QStringLiteral("DeptCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        booking::setWhiteRow(cell, 50, QColor(239, 239, 239));
+        cell->setBorder(0.25, QColor(204, 204, 204));
+        cell->textLabel();
+        cell->contentView()->addSubview(booking::rowArrow(320, 50));
+    }
     cell->textLabel()->setText(StringForKey(entry, QStringLiteral("dept_name")));
-    cell->contentView()->addSubview(booking::rowArrow(320, 50));
     return cell;
 }
 

@@ -23,17 +23,15 @@ QString orNoData(const QVariantMap& dict, const QString& key)
 double infoBox(ui::View* parent, double top, const QString& title, const QString& text, double textHeight)
 {
     const double w = 320;
-    auto* box = new ui::View(ui::Rect(8, top, w - 16, textHeight + 65));
+    auto* box = parent->add<ui::View>(ui::Rect(8, top, w - 16, textHeight + 65));
     box->setBackgroundColor(Qt::white);
     box->setCornerRadius(2);
     box->setBorder(1, reports::grey(204));
-    auto* heading = new ui::Label(ui::Rect(10, 5, 100, 30));
+    auto* heading = box->add<ui::Label>(ui::Rect(10, 5, 100, 30));
     heading->setText(title);
     heading->setFont(ui::boldSystemFont(18));
-    box->addSubview(heading);
     reports::line(ui::Rect(0, 40, w - 16, 1), reports::grey(204), box);
     box->addSubview(reports::readOnlyTextView(ui::Rect(8, 45, w - 32, textHeight + 10), text, ui::systemFont(15)));
-    parent->addSubview(box);
     return textHeight + 65;
 }
 
@@ -43,28 +41,24 @@ void DoctorDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     const double h = reports::contentHeight();
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, h));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, h));
     ScrollView->setShowsHorizontalScrollIndicator(false);
     ScrollView->setShowsVerticalScrollIndicator(false);
     ScrollView->setContentSize(ui::Size(320, h + 70));
-    view()->addSubview(ScrollView);
 
     auto self = sharedAs<DoctorDetailViewController>();
     OKVNetRequest::initWithURL(QUrl(Settings::apiUrl()),
                                {QStringLiteral("TX"), QStringLiteral("Z003007"), QStringLiteral("id"), ReadInteger(DoctorId_)})
-        ->setOKVPostNotice(
-            1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                if (self->isViewLoaded())  // gone with its window: nothing to show
-                    self->InitInfo(ObjectForKey(reply, QStringLiteral("doctor")).toMap());
-            },
-            [](int, const std::optional<QVariantMap>&) {}, {});
+        ->setOKVPostNotice(okv::Screen, [self](const QVariantMap& reply) {
+            if (self->isViewLoaded())  // gone with its window: nothing to show
+                self->InitInfo(ObjectForKey(reply, QStringLiteral("doctor")).toMap());
+        });
 
     // The header stays put above the scrolling boxes.
-    auto* header = new ui::View(ui::Rect(0, 0, 320, 90));
+    auto* header = view()->add<ui::View>(ui::Rect(0, 0, 320, 90));
     header->setBackgroundColor(Qt::white);
     header->setBorder(1, reports::grey(204));
-    auto* photo = new ui::ImageView(ui::Rect(8, 10, 49, 70));
+    auto* photo = header->add<ui::ImageView>(ui::Rect(8, 10, 49, 70));
     photo->setCornerRadius(2);
     photo->setMasksToBounds(true);
     photo->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -73,18 +67,14 @@ void DoctorDetailViewController::viewDidLoad()
     // The default picture stays until the photo has arrived, and if it never does.
     if (reports::isPresent(ReturnData_, QStringLiteral("photo")))
         photo->setImageWithURL(QUrl(StringForKey(ReturnData_, QStringLiteral("photo"))), fallback);
-    header->addSubview(photo);
-    auto* name = new ui::Label(ui::Rect(65, 10, 245, 30));
+    auto* name = header->add<ui::Label>(ui::Rect(65, 10, 245, 30));
     name->setText(StringForKey(ReturnData_, QStringLiteral("name")));
     name->setFont(ui::boldSystemFont(22));
     name->setTextColor(reports::themeBlue());
-    header->addSubview(name);
-    auto* position = new ui::Label(ui::Rect(65, 50, 245, 36));
+    auto* position = header->add<ui::Label>(ui::Rect(65, 50, 245, 36));
     position->setText(StringForKey(ReturnData_, QStringLiteral("position")));
     position->setFont(ui::boldSystemFont(16));
     position->setNumberOfLines(2);
-    header->addSubview(position);
-    view()->addSubview(header);
 }
 
 void DoctorDetailViewController::InitInfo(const QVariantMap& info)

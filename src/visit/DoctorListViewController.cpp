@@ -3,9 +3,8 @@
 #include "BookingHelpers.h"
 #include "DateListViewController.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/ListShape.h"
 #include "core/Globals.h"
-#include "core/Settings.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -22,68 +21,60 @@ void DoctorListViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    SearchBar = new ui::SearchBar(ui::Rect(0, 0, 320, 44));
+    SearchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, 320, 44));
     SearchBar->setBarTintColor(booking::themeBlue());
     SearchBar->setTintColor(QColor(239, 239, 239));
     SearchBar->setPlaceholder(QStringLiteral("请输入医生名字"));
     SearchBar->setDelegate(this);
-    view()->addSubview(SearchBar);
 
-    TableView = new ui::TableView(ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
+    TableView = lists::table(this, ui::Rect(0, 45, 320, ui::Window::screenHeight() - 109));
 
-    auto self = sharedAs<DoctorListViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("page_no"), QStringLiteral("1")},
-                        {QStringLiteral("page_size"), QStringLiteral("100")},
-                        {QStringLiteral("dept_id"), ObjectForKey(DeptDict_, QStringLiteral("dept_id"))},
-                        {QStringLiteral("TX"), QStringLiteral("G002002")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->ArrayList = booking::listForKey(reply, QStringLiteral("list"));
-                if (self->TableView)
-                    self->TableView->reloadData();
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    lists::request(this,
+                   {{QStringLiteral("page_no"), QStringLiteral("1")},
+                    {QStringLiteral("page_size"), QStringLiteral("100")},
+                    {QStringLiteral("dept_id"), ObjectForKey(DeptDict_, QStringLiteral("dept_id"))},
+                    {QStringLiteral("TX"), QStringLiteral("G002002")}},
+                   &DoctorListViewController::ArrayList, &DoctorListViewController::TableView);
 }
 
 int DoctorListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(shownList().size()); }
 
-ui::TableViewCell* DoctorListViewController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* DoctorListViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kPhoto = 1, kName, kTitle };
     const QVariantMap entry = booking::entryAt(shownList(), indexPath.row);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("DoctorCell"));
-    cell->setFrame(ui::Rect(0, 0, 320, 50));
-    cell->setBackgroundColor(Qt::white);
-    auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
-    touched->setBackgroundColor(QColor(239, 239, 239));
-    cell->setSelectedBackgroundView(touched);
-    cell->setBorder(0.25, QColor(204, 204, 204));
-
-    auto* photo = new ui::ImageView(ui::Rect(10, 5, 40, 40));
-    photo->setContentMode(ui::ContentMode::ScaleAspectFill);
-    photo->setMasksToBounds(true);
-    photo->setImageWithURL(QUrl(StringForKey(entry, QStringLiteral("photo"))),
-                           ui::Image::named(QStringLiteral("doctor_dimage.png")));
-    cell->contentView()->addSubview(photo);
-
     const QFont font = ui::systemFont(18);
+    const QString identifier = QStringLiteral("DoctorCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        booking::setWhiteRow(cell, 50, QColor(239, 239, 239));
+        cell->setBorder(0.25, QColor(204, 204, 204));
+
+        auto* photo = new ui::ImageView(ui::Rect(10, 5, 40, 40));
+        photo->setContentMode(ui::ContentMode::ScaleAspectFill);
+        photo->setMasksToBounds(true);
+        photo->setTag(kPhoto);
+        cell->contentView()->addSubview(photo);
+        for (int tag : {kName, kTitle}) {
+            auto* label = CreateLabelWithFrame(ui::Rect(), QString(), Qt::black, font);
+            label->setNumberOfLines(1);
+            label->setTag(tag);
+            cell->contentView()->addSubview(label);
+        }
+        cell->contentView()->addSubview(booking::rowArrow(320, 50));
+    }
+
+    cell->viewWithTag<ui::ImageView>(kPhoto)->setImageWithURL(QUrl(StringForKey(entry, QStringLiteral("photo"))),
+                                                             ui::Image::named(QStringLiteral("doctor_dimage.png")));
     const QString name = StringForKey(entry, QStringLiteral("doct_name"));
     const double nameWidth = std::min(130.0, std::ceil(QFontMetricsF(font).horizontalAdvance(name)));
-    auto* nameLabel = CreateLabelWithFrame(ui::Rect(60, 0, nameWidth, 50), name, Qt::black, font);
-    nameLabel->setNumberOfLines(1);
-    cell->contentView()->addSubview(nameLabel);
-    auto* titleLabel = CreateLabelWithFrame(ui::Rect(60 + nameWidth + 10, 0, 270 - nameWidth - 30 - 10, 50),
-                                            StringForKey(entry, QStringLiteral("title")), Qt::black, font);
-    titleLabel->setNumberOfLines(1);
-    cell->contentView()->addSubview(titleLabel);
-
-    cell->contentView()->addSubview(booking::rowArrow(320, 50));
+    auto* nameLabel = cell->viewWithTag<ui::Label>(kName);
+    nameLabel->setFrame(ui::Rect(60, 0, nameWidth, 50));
+    nameLabel->setText(name);
+    auto* titleLabel = cell->viewWithTag<ui::Label>(kTitle);
+    titleLabel->setFrame(ui::Rect(60 + nameWidth + 10, 0, 270 - nameWidth - 30 - 10, 50));
+    titleLabel->setText(StringForKey(entry, QStringLiteral("title")));
     return cell;
 }
 

@@ -20,16 +20,7 @@ QString markerFor(const QString& state)
     return QString();
 }
 
-ui::Label* label(ui::View* parent, const ui::Rect& frame, const QString& text, const QFont& font,
-                 const QColor& color = Qt::black)
-{
-    auto* l = new ui::Label(frame);
-    l->setText(text);
-    l->setFont(font);
-    l->setTextColor(color);
-    parent->addSubview(l);
-    return l;
-}
+using reports::label;
 
 }  // namespace
 
@@ -38,10 +29,9 @@ ExamineDetailViewController::ExamineDetailViewController() { setTitle(QStringLit
 void ExamineDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, reports::contentHeight()));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, reports::contentHeight()));
     ScrollView->setShowsHorizontalScrollIndicator(false);
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
     const QVariantMap record = ObjectForKey(resuleDict_, QStringLiteral("general_assay")).toMap();
     const auto text = [&record](const char* key) { return StringForKey(record, QLatin1String(key)); };
@@ -53,13 +43,12 @@ void ExamineDetailViewController::viewDidLoad()
     const double fieldsHeight = reports::fieldBox(ScrollView, 10, 10, ListArray);
 
     double y = 10 + fieldsHeight + 5;
-    auto* notice = new ui::ImageView(ui::Rect(10, y, 300, 30));
+    auto* notice = ScrollView->add<ui::ImageView>(ui::Rect(10, y, 300, 30));
     notice->setImage(ui::Image::named(QStringLiteral("notice_image.png")));
-    ScrollView->addSubview(notice);
     y += 35;
 
     const QVariantList items = record.value(QStringLiteral("list")).toList();
-    auto* box = new ui::View(ui::Rect(10, y, 300, 40 + 85.0 * items.size()));
+    auto* box = ScrollView->add<ui::View>(ui::Rect(10, y, 300, 40 + 85.0 * items.size()));
     box->setBackgroundColor(Qt::white);
     box->setCornerRadius(2);
     box->setBorder(1, reports::grey(204));
@@ -84,6 +73,5 @@ void ExamineDetailViewController::viewDidLoad()
         reports::line(ui::Rect(0, top + 84.5, 300, 0.5), reports::grey(238), box);
         top += 85;
     }
-    ScrollView->addSubview(box);
     ScrollView->setContentSize(ui::Size(320, fieldsHeight + 85.0 * items.size() + 110));
 }

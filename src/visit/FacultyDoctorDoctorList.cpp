@@ -3,9 +3,8 @@
 #include "DoctorDetailViewController.h"
 #include "ReportHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
-#include "core/Settings.h"
+#include "Tools/ListShape.h"
 
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -13,32 +12,20 @@
 void FacultyDoctorDoctorList::viewDidLoad()
 {
     setTitle(QStringLiteral("医生列表"));
-    SearchBar = new ui::SearchBar(ui::Rect(0, 0, 320, 44));
+    SearchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, 320, 44));
     SearchBar->setPlaceholder(QStringLiteral("请输入医生姓名"));
     SearchBar->setDelegate(this);
     SearchBar->setBarTintColor(reports::themeBlue());
     SearchBar->setTintColor(reports::themeBlue());
-    view()->addSubview(SearchBar);
 
-    TableList = new ui::TableView(ui::Rect(0, 44, 320, ui::Window::screenHeight() - 108), ui::TableStyle::Plain);
-    TableList->setDataSource(this);
-    TableList->setDelegate(this);
-    TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableList->setBackgroundColor(Qt::transparent);
-    view()->addSubview(TableList);
+    TableList = lists::table(this, ui::Rect(0, 44, 320, ui::Window::screenHeight() - 108));
 
-    auto self = sharedAs<FacultyDoctorDoctorList>();
-    OKVNetRequest::initWithURL(QUrl(Settings::apiUrl()),
-                               {QStringLiteral("TX"), QStringLiteral("Z003006"), QStringLiteral("faculty_id"), Id_,
-                                QStringLiteral("page_no"), 1, QStringLiteral("page_size"), 500})
-        ->setOKVPostNotice(
-            1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->ListArray += ObjectForKey(reply, QStringLiteral("list")).toList();
-                if (self->isViewLoaded())  // gone with its window: nothing to show
-                    self->TableList->reloadData();
-            },
-            [](int, const std::optional<QVariantMap>&) {}, {});
+    lists::request(this,
+                   {{QStringLiteral("TX"), QStringLiteral("Z003006")},
+                    {QStringLiteral("faculty_id"), Id_},
+                    {QStringLiteral("page_no"), 1},
+                    {QStringLiteral("page_size"), 500}},
+                   &FacultyDoctorDoctorList::ListArray, &FacultyDoctorDoctorList::TableList, {}, lists::Fill::Append);
 
     TalvoViewStyle::viewDidLoad();
 }
@@ -55,11 +42,10 @@ int FacultyDoctorDoctorList::numberOfRowsInSection(ui::TableView*, int) { return
 
 double FacultyDoctorDoctorList::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return 80; }
 
-ui::TableViewCell* FacultyDoctorDoctorList::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* FacultyDoctorDoctorList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap row = ObjectAtIndex(shownRows(), indexPath.row).toMap();
-    return reports::doctorCell(row, QStringLiteral("cellIdentifier%1").arg(StringForKey(row, QStringLiteral("id"))), true,
-                               Qt::black);
+    return reports::doctorCell(tableView, row, true, Qt::black);
 }
 
 void FacultyDoctorDoctorList::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
@@ -99,12 +85,11 @@ void FacultyDoctorDoctorList::textDidChange(ui::SearchBar*, const QString& searc
         }
         if (!filteredArray || filteredArray->isEmpty()) {
             if (!NoDataLabel) {
-                NoDataLabel = new ui::Label(ui::Rect(0, ui::Window::screenHeight() / 3, 320, 30));
+                NoDataLabel = view()->add<ui::Label>(ui::Rect(0, ui::Window::screenHeight() / 3, 320, 30));
                 NoDataLabel->setText(QStringLiteral("抱歉，没有你想要的结果"));
                 NoDataLabel->setTextAlignment(Qt::AlignHCenter);
                 NoDataLabel->setFont(ui::systemFont(17));
                 NoDataLabel->setBackgroundColor(QColor(235, 239, 240));
-                view()->addSubview(NoDataLabel);
             }
             NoDataLabel->setHidden(false);
             view()->bringSubviewToFront(NoDataLabel);

@@ -4,10 +4,11 @@
 #include "FacultyDoctorSearchList.h"
 #include "ReportHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
+#include "Tools/ListShape.h"
 #include "core/Settings.h"
 
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -16,38 +17,22 @@ void FacultyDoctorFacultyList::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("科室列表"));
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto* back = reports::backHomeButton(30, [weak] {
-        if (auto self = std::static_pointer_cast<FacultyDoctorFacultyList>(weak.lock()))
-            self->BackAct();
-    });
+    auto* back = reports::backHomeButton(30, ui::bind(this, &FacultyDoctorFacultyList::BackAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
-    SearchBar = new ui::SearchBar(ui::Rect(0, 0, 320, 44));
+    SearchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, 320, 44));
     SearchBar->setDelegate(this);
     SearchBar->setPlaceholder(QStringLiteral("请输入医生姓名"));
     SearchBar->setBarTintColor(reports::themeBlue());
-    view()->addSubview(SearchBar);
 
-    TableList = new ui::TableView(ui::Rect(0, 44, 320, ui::Window::screenHeight() - 104), ui::TableStyle::Plain);
-    TableList->setDataSource(this);
-    TableList->setDelegate(this);
-    TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableList->setBackgroundColor(Qt::transparent);
-    view()->addSubview(TableList);
+    TableList = lists::table(this, ui::Rect(0, 44, 320, ui::Window::screenHeight() - 104));
 
-    auto self = sharedAs<FacultyDoctorFacultyList>();
-    OKVNetRequest::initWithURL(QUrl(Settings::apiUrl()),
-                               {QStringLiteral("TX"), QStringLiteral("Z007002"), QStringLiteral("hospital_id"),
-                                Settings::hospitalId(), QStringLiteral("page_no"), 1, QStringLiteral("page_size"), 500})
-        ->setOKVPostNotice(
-            1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->ListArray += ObjectForKey(reply, QStringLiteral("list")).toList();
-                if (self->isViewLoaded())  // gone with its window: nothing to show
-                    self->TableList->reloadData();
-            },
-            [](int, const std::optional<QVariantMap>&) {}, {});
+    lists::request(this,
+                   {{QStringLiteral("TX"), QStringLiteral("Z007002")},
+                    {QStringLiteral("hospital_id"), Settings::hospitalId()},
+                    {QStringLiteral("page_no"), 1},
+                    {QStringLiteral("page_size"), 500}},
+                   &FacultyDoctorFacultyList::ListArray, &FacultyDoctorFacultyList::TableList, {}, lists::Fill::Append);
 }
 
 void FacultyDoctorFacultyList::BackAct()
@@ -60,13 +45,17 @@ int FacultyDoctorFacultyList::numberOfRowsInSection(ui::TableView*, int) { retur
 
 double FacultyDoctorFacultyList::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return 50; }
 
-ui::TableViewCell* FacultyDoctorFacultyList::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* FacultyDoctorFacultyList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap row = ObjectAtIndex(ListArray, indexPath.row).toMap();
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("cellIdentifier%1").arg(indexPath.row));
-    reports::styleListCell(cell, 50);
+    const QString identifier = QStringLiteral("FacultyCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        reports::styleListCell(cell, 50);
+        cell->textLabel()->setFont(ui::boldSystemFont(20));
+    }
     cell->textLabel()->setText(StringForKey(row, QStringLiteral("name")));
-    cell->textLabel()->setFont(ui::boldSystemFont(20));
     return cell;
 }
 

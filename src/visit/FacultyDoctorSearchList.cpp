@@ -3,8 +3,8 @@
 #include "DoctorDetailViewController.h"
 #include "ReportHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
+#include "Tools/ListShape.h"
 #include "core/Settings.h"
 
 #include "ui/NavigationController.h"
@@ -12,26 +12,15 @@
 void FacultyDoctorSearchList::viewDidLoad()
 {
     setTitle(QStringLiteral("医生列表"));
-    TableList = new ui::TableView(ui::Rect(0, 0, 320, reports::contentHeight()), ui::TableStyle::Plain);
-    TableList->setDataSource(this);
-    TableList->setDelegate(this);
-    TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableList->setBackgroundColor(Qt::transparent);
-    view()->addSubview(TableList);
+    TableList = lists::table(this, ui::Rect(0, 0, 320, reports::contentHeight()));
 
-    auto self = sharedAs<FacultyDoctorSearchList>();
-    OKVNetRequest::initWithURL(QUrl(Settings::apiUrl()),
-                               {QStringLiteral("TX"), QStringLiteral("Z003003"), QStringLiteral("keyword"), Keyword_,
-                                QStringLiteral("hospital_id"), Settings::hospitalId(), QStringLiteral("page_no"), 1,
-                                QStringLiteral("page_size"), 10000})
-        ->setOKVPostNotice(
-            1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->ListArray += ObjectForKey(reply, QStringLiteral("list")).toList();
-                if (self->isViewLoaded())  // gone with its window: nothing to show
-                    self->TableList->reloadData();
-            },
-            [](int, const std::optional<QVariantMap>&) {}, {});
+    lists::request(this,
+                   {{QStringLiteral("TX"), QStringLiteral("Z003003")},
+                    {QStringLiteral("keyword"), Keyword_},
+                    {QStringLiteral("hospital_id"), Settings::hospitalId()},
+                    {QStringLiteral("page_no"), 1},
+                    {QStringLiteral("page_size"), 10000}},
+                   &FacultyDoctorSearchList::ListArray, &FacultyDoctorSearchList::TableList, {}, lists::Fill::Append);
 
     TalvoViewStyle::viewDidLoad();
 }
@@ -47,10 +36,10 @@ int FacultyDoctorSearchList::numberOfRowsInSection(ui::TableView*, int) { return
 
 double FacultyDoctorSearchList::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return 80; }
 
-ui::TableViewCell* FacultyDoctorSearchList::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* FacultyDoctorSearchList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap row = ObjectAtIndex(ListArray, indexPath.row).toMap();
-    return reports::doctorCell(row, QStringLiteral("cellIdentifier%1").arg(indexPath.row), false, reports::grey(172));
+    return reports::doctorCell(tableView, row, false, reports::grey(172));
 }
 
 void FacultyDoctorSearchList::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)

@@ -6,16 +6,7 @@
 
 namespace {
 
-ui::Label* label(ui::View* parent, const ui::Rect& frame, const QString& text, const QFont& font,
-                 const QColor& color = Qt::black)
-{
-    auto* l = new ui::Label(frame);
-    l->setText(text);
-    l->setFont(font);
-    l->setTextColor(color);
-    parent->addSubview(l);
-    return l;
-}
+using reports::label;
 
 ui::View* whiteBox(const ui::Rect& frame)
 {
@@ -33,10 +24,9 @@ MicroExamineDetailViewController::MicroExamineDetailViewController() { setTitle(
 void MicroExamineDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, reports::contentHeight()));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, reports::contentHeight()));
     ScrollView->setShowsHorizontalScrollIndicator(false);
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
     const auto text = [this](const char* key) { return StringForKey(resuleDict_, QLatin1String(key)); };
     ListArray = {

@@ -3,8 +3,7 @@
 #include "AppointSuccessViewController.h"
 #include "BookingHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
-#include "core/Settings.h"
+#include "Tools/ListShape.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -27,57 +26,47 @@ void MyAppointmentController::viewWillAppear(bool animated)
 
 void MyAppointmentController::Post()
 {
-    auto self = sharedAs<MyAppointmentController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            QVariantMap{{QStringLiteral("page_no"), QStringLiteral("1")},
-                        {QStringLiteral("page_size"), QStringLiteral("10")},
-                        {QStringLiteral("TX"), QStringLiteral("G002009")}},
-            QStringLiteral("hello"), 1, 2, 6, 1, 1,
-            [self](const QVariantMap& reply) {
-                self->ListArray = booking::listForKey(reply, QStringLiteral("list"));
-                if (!self->isViewLoaded())
-                    return;
-                if (!self->TableList) {
-                    auto* table = new ui::TableView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64), ui::TableStyle::Plain);
-                    table->setSeparatorStyle(ui::SeparatorStyle::None);
-                    table->setBackgroundColor(Qt::transparent);
-                    table->setDataSource(self.get());
-                    table->setDelegate(self.get());
-                    self->view()->addSubview(table);
-                    self->TableList = table;
-                }
-                self->TableList->reloadData();
-            },
-            [self](int code, const std::optional<QVariantMap>&) {
-                if (code == kNoAppointments && self->TableList) {
-                    self->ListArray.clear();
-                    self->TableList->reloadData();
-                }
-            });
+    const auto show = [](MyAppointmentController& s, const lists::ListReply&) {
+        if (!s.isViewLoaded())
+            return;
+        if (!s.TableList)
+            s.TableList = lists::table(&s, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+        s.TableList->reloadData();
+    };
+    const auto failed = [](MyAppointmentController& s, int code) {
+        if (code == kNoAppointments && s.TableList) {
+            s.ListArray.clear();
+            s.TableList->reloadData();
+        }
+    };
+    lists::request(this,
+                   {{QStringLiteral("page_no"), QStringLiteral("1")},
+                    {QStringLiteral("page_size"), QStringLiteral("10")},
+                    {QStringLiteral("TX"), QStringLiteral("G002009")}},
+                   &MyAppointmentController::ListArray, nullptr, show, lists::Fill::Replace, okv::Screen, failed);
 }
 
 int MyAppointmentController::numberOfRowsInSection(ui::TableView*, int) { return int(ListArray.size()); }
 
-ui::TableViewCell* MyAppointmentController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* MyAppointmentController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kDate = 1 };
     const QVariantMap row = booking::entryAt(ListArray, indexPath.row);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default,
-                                       QStringLiteral("cellIdentifier%1").arg(StringForKey(row, QStringLiteral("id"))));
-    cell->setFrame(ui::Rect(0, 0, 320, 50));
-    cell->setBackgroundColor(Qt::white);
-    auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
-    touched->setBackgroundColor(QColor(240, 240, 240));
-    cell->setSelectedBackgroundView(touched);
-
+    const QString identifier = QStringLiteral("AppointmentCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        booking::setWhiteRow(cell, 50, QColor(240, 240, 240));
+        cell->textLabel()->setFont(ui::boldSystemFont(18));
+        auto* date = CreateLabelWithFrame(ui::Rect(160, 0, 120, 50), QString(), QColor(140, 140, 140), ui::systemFont(15));
+        date->setNumberOfLines(1);
+        date->setTag(kDate);
+        cell->contentView()->addSubview(date);
+        cell->contentView()->addSubview(booking::rowArrow(320, 50));
+        cell->contentView()->setBorder(0.25, QColor(204, 204, 204));
+    }
     cell->textLabel()->setText(StringForKey(row, QStringLiteral("doct_name")));
-    cell->textLabel()->setFont(ui::boldSystemFont(18));
-    auto* date = CreateLabelWithFrame(ui::Rect(160, 0, 120, 50), StringForKey(row, QStringLiteral("pre_date")),
-                                      QColor(140, 140, 140), ui::systemFont(15));
-    date->setNumberOfLines(1);
-    cell->contentView()->addSubview(date);
-    cell->contentView()->addSubview(booking::rowArrow(320, 50));
-    cell->contentView()->setBorder(0.25, QColor(204, 204, 204));
+    cell->viewWithTag<ui::Label>(kDate)->setText(StringForKey(row, QStringLiteral("pre_date")));
     return cell;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BookingHelpers.h"
 
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
@@ -19,23 +20,19 @@ void MyAppointmentDetailController::requestFinished(OKVNetRequest*, const QVaria
         ScrollView->hide();
         ScrollView->deleteLater();
     }
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
     const ui::Image ruled = ui::Image::named(QStringLiteral("line_with_dot.png"));
     for (int i = 0; i < 21; ++i) {
-        auto* line = new ui::ImageView(ui::Rect(10, i * kLine, 300, kLine));
+        auto* line = ScrollView->add<ui::ImageView>(ui::Rect(10, i * kLine, 300, kLine));
         line->setImage(ruled);
-        ScrollView->addSubview(line);
     }
-    auto* middle = new ui::ImageView(ui::Rect(10, 44.5, 300, 1.5));
+    auto* middle = ScrollView->add<ui::ImageView>(ui::Rect(10, 44.5, 300, 1.5));
     middle->setImage(ui::Image::named(QStringLiteral("line_in_middle.png")));
-    ScrollView->addSubview(middle);
     const double bottom = 21 * kLine;
-    auto* end = new ui::ImageView(ui::Rect(10, bottom, 300, 17.5));
+    auto* end = ScrollView->add<ui::ImageView>(ui::Rect(10, bottom, 300, 17.5));
     end->setImage(ui::Image::named(QStringLiteral("line_to_end.png")));
-    ScrollView->addSubview(end);
 
     auto* heading = CreateLabelWithFrame(ui::Rect(10, 5, 300, 35), QStringLiteral("预约凭证"), Qt::red, ui::boldSystemFont(20));
     heading->setTextAlignment(Qt::AlignHCenter);
@@ -65,16 +62,14 @@ void MyAppointmentDetailController::requestFinished(OKVNetRequest*, const QVaria
         ScrollView->addSubview(value);
     }
 
-    auto* home = new ui::Button(ui::Rect(10, bottom + 40, 300, 42));
+    auto* home = ScrollView->add<ui::Button>(ui::Rect(10, bottom + 40, 300, 42));
     home->setTitle(QStringLiteral("返回首页"), ui::ControlState::Normal);
     home->setTitleColor(Qt::white, ui::ControlState::Normal);
     home->setTitleFont(ui::boldSystemFont(18));
     home->setBackgroundImage(CreateImageWithColor(booking::themeBlue()), ui::ControlState::Normal);
-    std::weak_ptr<MyAppointmentDetailController> weak = sharedAs<MyAppointmentDetailController>();
-    home->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock(); self && self->navigationController())
-            self->navigationController()->popToRootViewControllerAnimated(true);
-    });
-    ScrollView->addSubview(home);
+    home->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, [](MyAppointmentDetailController& s) {
+        if (auto* nav = s.navigationController())
+            nav->popToRootViewControllerAnimated(true);
+    }));
     ScrollView->setContentSize(ui::Size(320, bottom + 100));
 }

@@ -4,7 +4,9 @@
 #include "ReportHelpers.h"
 
 #include "Tools/Categories.h"
+#include "Tools/ListShape.h"
 
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Dispatch.h"
 #include "ui/NavigationController.h"
@@ -46,7 +48,7 @@ void MyRegisterController::placeFooter()
 void MyRegisterController::requestFinished(int requestTag, const QVariantMap& returnDict)
 {
     pageTatle = static_cast<qint32>(ReadInteger(ObjectForKey(returnDict, QStringLiteral("page_count"))));
-    const QVariantList list = ObjectForKey(returnDict, QStringLiteral("list")).toList();
+    const QVariantList list = ListForKey(returnDict);
     if (requestTag == 1) {
         ListArray = list;
         if (!TableList) {
@@ -72,21 +74,15 @@ void MyRegisterController::requestFinished(int requestTag, const QVariantMap& re
 
     ListArray += list;
     // The screen is only touched on the main thread, and only released there.
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    ui::dispatchBackground([weak] {
-        ui::dispatchMain([weak] {
-            auto self = std::static_pointer_cast<MyRegisterController>(weak.lock());
-            if (!self || !self->isViewLoaded())
-                return;
-            ui::dispatchAfter(0, [weak] {
-                if (auto later = std::static_pointer_cast<MyRegisterController>(weak.lock()))
-                    later->doneLoadingTableViewData();
-            });
-            if (self->TableList)
-                self->TableList->reloadData();
-            self->placeFooter();
-        });
+    const auto show = ui::bind(this, [](MyRegisterController& s) {
+        if (!s.isViewLoaded())
+            return;
+        ui::dispatchAfter(0, ui::bind(&s, &MyRegisterController::doneLoadingTableViewData));
+        if (s.TableList)
+            s.TableList->reloadData();
+        s.placeFooter();
     });
+    ui::dispatchBackground([show] { ui::dispatchMain(show); });
 }
 
 void MyRegisterController::reloadTableViewDataSource()
@@ -128,18 +124,23 @@ int MyRegisterController::numberOfRowsInSection(ui::TableView*, int) { return in
 
 double MyRegisterController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return kRowHeight; }
 
-ui::TableViewCell* MyRegisterController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* MyRegisterController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kDate = 1 };
     const QVariantMap record = ObjectAtIndex(ListArray, indexPath.row).toMap();
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default,
-                                       QStringLiteral("cellIdentifier%1").arg(StringForKey(record, QStringLiteral("id"))));
-    reports::styleListCell(cell, kRowHeight);
+    const QString identifier = QStringLiteral("RegisterCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        reports::styleListCell(cell, kRowHeight);
+        cell->textLabel()->setFont(ui::boldSystemFont(18));
+        auto* date = new ui::Label(ui::Rect(160, 0, 120, 50));
+        date->setTextColor(reports::grey(140));
+        date->setTag(kDate);
+        cell->addSubview(date);
+    }
     cell->textLabel()->setText(StringForKey(record, QStringLiteral("name")));
-    cell->textLabel()->setFont(ui::boldSystemFont(18));
-    auto* date = new ui::Label(ui::Rect(160, 0, 120, 50));
-    date->setText(StringForKey(record, QStringLiteral("clinic_date")));
-    date->setTextColor(reports::grey(140));
-    cell->addSubview(date);
+    cell->viewWithTag<ui::Label>(kDate)->setText(StringForKey(record, QStringLiteral("clinic_date")));
     return cell;
 }
 

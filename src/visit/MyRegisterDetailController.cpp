@@ -4,6 +4,7 @@
 
 #include "Tools/Categories.h"
 
+#include "ui/Bind.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -26,18 +27,16 @@ void MyRegisterDetailController::requestFinished(int, const QVariantMap& returnD
     const QVariantMap order = ObjectForKey(returnDict, QStringLiteral("order")).toMap();
     const auto text = [&order](const char* key) { return StringForKey(order, QLatin1String(key)); };
 
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, reports::contentHeight()));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, reports::contentHeight()));
     ScrollView->setBackgroundColor(Qt::transparent);
     ScrollView->setContentSize(ui::Size(320, 500));
-    view()->addSubview(ScrollView);
 
     for (int k = 0; k <= 20; ++k)
         ScrollView->addSubview(picture(QStringLiteral("line_with_dot.png"), ui::Rect(10, 16.5 * k, 300, 16.5)));
-    auto* heading = new ui::Label(ui::Rect(40, 10, 240, 30));
+    auto* heading = ScrollView->add<ui::Label>(ui::Rect(40, 10, 240, 30));
     heading->setText(QStringLiteral("挂号凭证"));
     heading->setFont(ui::boldSystemFont(18));
     heading->setTextColor(Qt::red);
-    ScrollView->addSubview(heading);
     ScrollView->addSubview(picture(QStringLiteral("line_in_middle.png"), ui::Rect(10, 49.5, 300, 1.5)));
     ScrollView->addSubview(picture(QStringLiteral("line_to_end.png"), ui::Rect(10, 346.5, 300, 17.5)));
 
@@ -60,32 +59,25 @@ void MyRegisterDetailController::requestFinished(int, const QVariantMap& returnD
     const QFont measureFont = ui::systemFont(15);
     for (int i = 0; i < 9; ++i) {
         const double top = 55 + 32.0 * i;
-        auto* label = new ui::Label(ui::Rect(32, top, 100, 30));
+        auto* label = ScrollView->add<ui::Label>(ui::Rect(32, top, 100, 30));
         label->setText(rows[i].title);
         label->setFont(ui::boldSystemFont(17));
-        ScrollView->addSubview(label);
         const bool wide = rows[i].fromOrder && QFontMetricsF(measureFont).horizontalAdvance(rows[i].value) >= 160;
-        auto* value = new ui::Label(ui::Rect(110, top, 160, wide ? 50 : 30));
+        auto* value = ScrollView->add<ui::Label>(ui::Rect(110, top, 160, wide ? 50 : 30));
         value->setText(rows[i].value);
         value->setFont(ui::boldSystemFont(15));
         value->setTextColor(reports::grey(136));
         value->setNumberOfLines(2);
-        ScrollView->addSubview(value);
     }
 
-    auto* home = new ui::Button(ui::Rect(10, 420, 300, 42));
+    auto* home = view()->add<ui::Button>(ui::Rect(10, 420, 300, 42));
     home->setTitle(QStringLiteral("返回首页"));
     home->setTitleColor(Qt::white);
     home->setTitleFont(ui::boldSystemFont(20));
     const ui::Image blue = CreateImageWithColor(reports::themeBlue());
     home->setBackgroundImage(blue, ui::ControlState::Normal);
     home->setBackgroundImage(blue, ui::ControlState::Highlighted);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    home->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = std::static_pointer_cast<MyRegisterDetailController>(weak.lock()))
-            self->backAct();
-    });
-    view()->addSubview(home);
+    home->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MyRegisterDetailController::backAct));
 }
 
 void MyRegisterDetailController::backAct()

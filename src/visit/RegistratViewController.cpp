@@ -3,10 +3,12 @@
 #include "BookingHelpers.h"
 #include "AppointmentCheckViewController.h"
 #include "DeptListViewController.h"
+#include "ReportHelpers.h"
 
 #include "core/Globals.h"
 #include "core/Settings.h"
 
+#include "ui/Bind.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
@@ -58,32 +60,23 @@ void RegistratViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    auto* back = new ui::Button(ui::Rect(0, 0, 30, 30));
-    back->setImage(ui::Image::named(QStringLiteral("back_home.png")), ui::ControlState::Normal);
-    back->setImage(ui::Image::named(QStringLiteral("back_home_touch.png")), ui::ControlState::Highlighted);
-    std::weak_ptr<RegistratViewController> weak = sharedAs<RegistratViewController>();
-    back->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->BackAct();
-    });
+    auto* back = reports::backHomeButton(30, ui::bind(this, &RegistratViewController::BackAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
-    ScrollView = new ui::ScrollView(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
     ScrollView->setBackgroundColor(Qt::transparent);
     ScrollView->setShowsVerticalScrollIndicator(false);
-    view()->addSubview(ScrollView);
 
-    ShowBtn = new ui::Button(ui::Rect(220, 13, 53, 26));
+    ShowBtn = ScrollView->add<ui::Button>(ui::Rect(220, 13, 53, 26));
     ShowBtn->setImage(ui::Image::named(QStringLiteral("show_image.png")), ui::ControlState::Normal);
     ShowBtn->setImage(ui::Image::named(QStringLiteral("hid_image.png")), ui::ControlState::Selected);
-    ShowBtn->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control* sender) {
-        if (auto self = weak.lock())
-            self->ShowAct(static_cast<ui::Button*>(sender));
+    const auto showAct = ui::bind(this, [](RegistratViewController& s, ui::Control* sender) {
+        s.ShowAct(static_cast<ui::Button*>(sender));
     });
-    ScrollView->addSubview(ShowBtn);
+    ShowBtn->addTarget(ui::ControlEvent::TouchUpInside, showAct);
 
     const auto makeButton = [this](const QString& title) {
-        auto* b = new ui::Button(ui::Rect(10, 0, 300, 50));
+        auto* b = ScrollView->add<ui::Button>(ui::Rect(10, 0, 300, 50));
         b->setTitle(title, ui::ControlState::Normal);
         b->setTitleColor(Qt::white, ui::ControlState::Normal);
         b->setTitleFont(ui::boldSystemFont(20));
@@ -92,19 +85,13 @@ void RegistratViewController::viewDidLoad()
         b->setBackgroundImage(blue, ui::ControlState::Selected);
         b->setCornerRadius(2);
         b->setMasksToBounds(true);
-        ScrollView->addSubview(b);
         return b;
     };
     GeneralApoint = makeButton(QStringLiteral("预约挂号"));
-    GeneralApoint->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->GeneralAct();
-    });
+    GeneralApoint->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &RegistratViewController::GeneralAct));
     appointmentCheck = makeButton(QStringLiteral("叫号查询"));
-    appointmentCheck->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = weak.lock())
-            self->AppointmentCheckAct();
-    });
+    appointmentCheck->addTarget(ui::ControlEvent::TouchUpInside,
+                                ui::bind(this, &RegistratViewController::AppointmentCheckAct));
 
     ShowAct(nullptr);
 }
@@ -131,18 +118,16 @@ void RegistratViewController::ShowAct(ui::Button* sender)
 
     const ui::Image ruled = ui::Image::named(QStringLiteral("line_with_dot.png"));
     for (int i = -100; i < n; ++i) {
-        auto* line = new ui::ImageView(ui::Rect(10, i * kLine, 300, kLine));
+        auto* line = ScrollView->add<ui::ImageView>(ui::Rect(10, i * kLine, 300, kLine));
         line->setImage(ruled);
-        ScrollView->addSubview(line);
     }
 
     ScrollView->addSubview(CreateLabelWithFrame(ui::Rect(40, 10, 120, 30), QStringLiteral("预约挂号须知"),
                                                 booking::themeBlue(), ui::boldSystemFont(18)));
-    auto* middle = new ui::ImageView(ui::Rect(10, 49.5, 300, 1.5));
+    auto* middle = ScrollView->add<ui::ImageView>(ui::Rect(10, 49.5, 300, 1.5));
     middle->setImage(ui::Image::named(QStringLiteral("line_in_middle.png")));
-    ScrollView->addSubview(middle);
 
-    rulesText_ = new ui::TextView(ui::Rect(30, 40, 260, h + 270));
+    rulesText_ = ScrollView->add<ui::TextView>(ui::Rect(30, 40, 260, h + 270));
     rulesText_->setEditable(false);
     rulesText_->editor()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rulesText_->editor()->setTabStopDistance(28);  // the phone's default tab stops
@@ -150,11 +135,9 @@ void RegistratViewController::ShowAct(ui::Button* sender)
     rulesText_->setFont(font);
     rulesText_->setTextColor(QColor(136, 136, 136));
     rulesText_->setText(text);
-    ScrollView->addSubview(rulesText_);
 
-    auto* end = new ui::ImageView(ui::Rect(10, n * kLine, 300, 17.5));
+    auto* end = ScrollView->add<ui::ImageView>(ui::Rect(10, n * kLine, 300, 17.5));
     end->setImage(ui::Image::named(QStringLiteral("line_to_end.png")));
-    ScrollView->addSubview(end);
 
     GeneralApoint->setFrame(ui::Rect(10, n * kLine + 30, 300, 50));
     appointmentCheck->setFrame(ui::Rect(10, n * kLine + 100, 300, 50));

@@ -84,38 +84,49 @@ bool isPresent(const QVariantMap& dict, const QString& key)
     return it != dict.constEnd() && it->isValid() && !it->isNull();
 }
 
-ui::TableViewCell* doctorCell(const QVariantMap& doctor, const QString& reuseIdentifier, bool defaultWithoutPhoto,
+ui::TableViewCell* doctorCell(ui::TableView* table, const QVariantMap& doctor, bool defaultWithoutPhoto,
                               const QColor& positionColor)
 {
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, reuseIdentifier);
-    styleListCell(cell, 80);
-    auto* photo = new ui::ImageView(ui::Rect(10, 5, 49, 70));
-    photo->setCornerRadius(2);
-    photo->setMasksToBounds(true);
-    photo->setContentMode(ui::ContentMode::ScaleAspectFill);
+    enum : int { kPhoto = 1, kName, kPosition, kSkill };
+    const QString identifier = QStringLiteral("DoctorCell");
+    auto* cell = table->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        styleListCell(cell, 80);
+        auto* photo = new ui::ImageView(ui::Rect(10, 5, 49, 70));
+        photo->setCornerRadius(2);
+        photo->setMasksToBounds(true);
+        photo->setContentMode(ui::ContentMode::ScaleAspectFill);
+        photo->setTag(kPhoto);
+        cell->addSubview(photo);
+
+        auto* name = new ui::Label(ui::Rect(70, 8, 110, 28));
+        name->setFont(ui::systemFont(17));
+        name->setTextColor(QColor(34, 131, 198));
+        name->setTag(kName);
+        cell->addSubview(name);
+        auto* position = new ui::Label(ui::Rect(180, 8, 108, 28));
+        position->setFont(ui::boldSystemFont(15));
+        position->setTag(kPosition);
+        cell->addSubview(position);
+        auto* skill = new ui::Label(ui::Rect(70, 38, 218, 36));
+        skill->setFont(ui::systemFont(13));
+        skill->setTextColor(grey(120));
+        skill->setNumberOfLines(2);
+        skill->setTag(kSkill);
+        cell->addSubview(skill);
+    }
+    auto* photo = cell->viewWithTag<ui::ImageView>(kPhoto);
     const ui::Image fallback = ui::Image::named(QStringLiteral("doctor_default.png"));
     if (isPresent(doctor, QStringLiteral("photo")))
         photo->setImageWithURL(QUrl(StringForKey(doctor, QStringLiteral("photo"))), fallback);
-    else if (defaultWithoutPhoto)
-        photo->setImage(fallback);
-    cell->addSubview(photo);
-
-    auto* name = new ui::Label(ui::Rect(70, 8, 110, 28));
-    name->setText(StringForKey(doctor, QStringLiteral("name")));
-    name->setFont(ui::systemFont(17));
-    name->setTextColor(QColor(34, 131, 198));
-    cell->addSubview(name);
-    auto* position = new ui::Label(ui::Rect(180, 8, 108, 28));
+    else
+        photo->setImage(defaultWithoutPhoto ? fallback : ui::Image());
+    cell->viewWithTag<ui::Label>(kName)->setText(StringForKey(doctor, QStringLiteral("name")));
+    auto* position = cell->viewWithTag<ui::Label>(kPosition);
     position->setText(StringForKey(doctor, QStringLiteral("position")));
-    position->setFont(ui::boldSystemFont(15));
     position->setTextColor(positionColor);
-    cell->addSubview(position);
-    auto* skill = new ui::Label(ui::Rect(70, 38, 218, 36));
-    skill->setText(StringForKey(doctor, QStringLiteral("especial_skill")));
-    skill->setFont(ui::systemFont(13));
-    skill->setTextColor(grey(120));
-    skill->setNumberOfLines(2);
-    cell->addSubview(skill);
+    cell->viewWithTag<ui::Label>(kSkill)->setText(StringForKey(doctor, QStringLiteral("especial_skill")));
     return cell;
 }
 
@@ -148,6 +159,15 @@ double fieldBox(ui::View* parent, double x, double y, const FieldList& fields)
     parent->addSubview(box);
     box->setHidden(top <= 0);
     return top;
+}
+
+ui::Label* label(ui::View* parent, const ui::Rect& frame, const QString& text, const QFont& font, const QColor& color)
+{
+    auto* l = parent->add<ui::Label>(frame);
+    l->setText(text);
+    l->setFont(font);
+    l->setTextColor(color);
+    return l;
 }
 
 }  // namespace reports

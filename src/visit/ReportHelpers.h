@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TextView.h"
 
@@ -39,10 +40,10 @@ ui::View* line(const ui::Rect& frame, const QColor& color, ui::View* parent);
 // content and the arrow picture near the right edge.
 void styleListCell(ui::TableViewCell* cell, double height);
 
-// An 80-point doctor row: photo (through the download cache, "doctor_default.png" until it
-// arrives), name, position and skills. Without a photo the row shows the default picture or
-// none, as the list wants.
-ui::TableViewCell* doctorCell(const QVariantMap& doctor, const QString& reuseIdentifier, bool defaultWithoutPhoto,
+// An 80-point doctor row of the table (a reused one where there is): photo (through the
+// download cache, "doctor_default.png" until it arrives), name, position and skills. Without a
+// photo the row shows the default picture or none, as the list wants.
+ui::TableViewCell* doctorCell(ui::TableView* table, const QVariantMap& doctor, bool defaultWithoutPhoto,
                               const QColor& positionColor);
 
 // Whether a server value is there at all: neither missing nor null.
@@ -54,5 +55,9 @@ using FieldList = QList<QPair<QString, QString>>;
 // The white bordered box of a report's header fields at x, y in the parent, 50 points a row;
 // a field whose value is empty gets no row. Answers the box's height.
 double fieldBox(ui::View* parent, double x, double y, const FieldList& fields);
+
+// A one-line label with its text, font and colour, added to the parent.
+ui::Label* label(ui::View* parent, const ui::Rect& frame, const QString& text, const QFont& font,
+                 const QColor& color = Qt::black);
 
 }  // namespace reports

@@ -5,8 +5,8 @@
 #include "ReportHelpers.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/ListShape.h"
 #include "Tools/Categories.h"
-#include "core/Settings.h"
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -31,33 +31,24 @@ SheetKeys keysFor(bool lab)
 void ReportListViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    TableView = new ui::TableView(ui::Rect(0, 0, 320, reports::contentHeight()), ui::TableStyle::Plain);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
+    TableView = lists::table(this, ui::Rect(0, 0, 320, reports::contentHeight()));
     TableView->setScrollEnabled(true);
 
     auto* header = new ui::View(ui::Rect(0, 0, 320, 90));
     header->setBackgroundColor(Qt::white);
-    auto* icon = new ui::ImageView(ui::Rect(10, 30, 25, 25));
+    auto* icon = header->add<ui::ImageView>(ui::Rect(10, 30, 25, 25));
     icon->setImage(ui::Image::named(QStringLiteral("report_header.png")));
-    header->addSubview(icon);
     const QVariantMap first = ObjectAtIndex(reportArray_, 0).toMap();
-    auto* name = new ui::Label(ui::Rect(42, 25, 130, 35));
+    auto* name = header->add<ui::Label>(ui::Rect(42, 25, 130, 35));
     name->setText(StringForKey(first, QStringLiteral("patient_name")));
     name->setFont(ui::boldSystemFont(16));
-    header->addSubview(name);
-    auto* number = new ui::Label(ui::Rect(170, 25, 140, 35));
+    auto* number = header->add<ui::Label>(ui::Rect(170, 25, 140, 35));
     number->setText(cardNum_);
     number->setFont(ui::systemFont(16));
     number->setTextColor(reports::themeBlue());
     number->setTextAlignment(Qt::AlignRight);
-    header->addSubview(number);
     reports::line(ui::Rect(0, 85, 320, 5), reports::grey(239), header);
     TableView->setTableHeaderView(header);
-
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    view()->addSubview(TableView);
     TableView->reloadData();
 }
 
@@ -65,33 +56,40 @@ int ReportListViewController::numberOfRowsInSection(ui::TableView*, int) { retur
 
 double ReportListViewController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) { return 100; }
 
-ui::TableViewCell* ReportListViewController::cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+ui::TableViewCell* ReportListViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
+    enum : int { kTitle = 1, kSubtitle };
     const QVariantMap entry = ObjectAtIndex(reportArray_, indexPath.row).toMap();
     const SheetKeys keys = keysFor(isExamineDetail_);
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("cellIdentifier%1").arg(indexPath.row));
-    cell->setFrame(ui::Rect(0, 0, 320, 100));
-    cell->setBackgroundColor(reports::grey(239));
-    cell->setSelectionStyle(ui::SelectionStyle::None);
+    const QString identifier = QStringLiteral("ReportCell");
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
+        cell->setFrame(ui::Rect(0, 0, 320, 100));
+        cell->setBackgroundColor(reports::grey(239));
+        cell->setSelectionStyle(ui::SelectionStyle::None);
 
-    auto* card = new ui::View(ui::Rect(10, 5, 300, 90));
-    card->setBackgroundColor(Qt::white);
-    card->setCornerRadius(5);
-    card->setBorder(0.5, reports::grey(204));
-    auto* title = new ui::Label(ui::Rect(12, 4, 262, 50));
-    title->setText(StringForKey(entry, keys.title));
-    title->setFont(ui::boldSystemFont(15));
-    title->setNumberOfLines(0);
-    card->addSubview(title);
-    auto* subtitle = new ui::Label(ui::Rect(12, 56, 262, 26));
-    subtitle->setText(StringForKey(entry, keys.subtitle));
-    subtitle->setFont(ui::systemFont(15));
-    card->addSubview(subtitle);
-    auto* arrow = new ui::ImageView(ui::Rect(280, 37.5, 9, 15));
-    arrow->setImage(ui::Image::named(QStringLiteral("list_arrow.png")));
-    arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
-    card->addSubview(arrow);
-    cell->addSubview(card);
+        auto* card = new ui::View(ui::Rect(10, 5, 300, 90));
+        card->setBackgroundColor(Qt::white);
+        card->setCornerRadius(5);
+        card->setBorder(0.5, reports::grey(204));
+        auto* title = new ui::Label(ui::Rect(12, 4, 262, 50));
+        title->setFont(ui::boldSystemFont(15));
+        title->setNumberOfLines(0);
+        title->setTag(kTitle);
+        card->addSubview(title);
+        auto* subtitle = new ui::Label(ui::Rect(12, 56, 262, 26));
+        subtitle->setFont(ui::systemFont(15));
+        subtitle->setTag(kSubtitle);
+        card->addSubview(subtitle);
+        auto* arrow = new ui::ImageView(ui::Rect(280, 37.5, 9, 15));
+        arrow->setImage(ui::Image::named(QStringLiteral("list_arrow.png")));
+        arrow->setContentMode(ui::ContentMode::ScaleAspectFit);
+        card->addSubview(arrow);
+        cell->addSubview(card);
+    }
+    cell->viewWithTag<ui::Label>(kTitle)->setText(StringForKey(entry, keys.title));
+    cell->viewWithTag<ui::Label>(kSubtitle)->setText(StringForKey(entry, keys.subtitle));
     return cell;
 }
 
@@ -109,26 +107,23 @@ void ReportListViewController::didSelectRowAtIndexPath(ui::TableView* tableView,
         {QStringLiteral("barcode"), number},
     };
     auto self = sharedAs<ReportListViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, keys.code, 1, 2, 6, 1, 1,
-            [self, lab, patientName, number](const QVariantMap& reply) {
-                std::shared_ptr<ui::ViewController> next;
-                if (lab) {
-                    auto detail = std::make_shared<ExamineDetailViewController>();
-                    detail->setUserName(patientName.toString());
-                    detail->setCardNum(number.toString());
-                    detail->setResuleDict(reply);
-                    next = detail;
-                } else {
-                    auto detail = std::make_shared<CheckDetailViewController>();
-                    detail->setUserName(patientName.toString());
-                    detail->setCardNum(number.toString());
-                    detail->setResuleDict(reply);
-                    next = detail;
-                }
-                if (auto* nav = self->navigationController())
-                    nav->pushViewController(next, true);
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    const auto open = [self, lab, patientName, number](const QVariantMap& reply) {
+        std::shared_ptr<ui::ViewController> next;
+        if (lab) {
+            auto detail = std::make_shared<ExamineDetailViewController>();
+            detail->setUserName(patientName.toString());
+            detail->setCardNum(number.toString());
+            detail->setResuleDict(reply);
+            next = detail;
+        } else {
+            auto detail = std::make_shared<CheckDetailViewController>();
+            detail->setUserName(patientName.toString());
+            detail->setCardNum(number.toString());
+            detail->setResuleDict(reply);
+            next = detail;
+        }
+        if (auto* nav = self->navigationController())
+            nav->pushViewController(next, true);
+    };
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, open);
 }

@@ -6,11 +6,12 @@
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
 #include "Tools/GeneralClass.h"
+#include "Tools/ListShape.h"
 #include "Tools/VaroKeyboardView.h"
-#include "core/Settings.h"
 
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -35,18 +36,13 @@ ReportViewController::ReportViewController() { setTitle(QStringLiteral("取报�
 void ReportViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto* back = reports::backHomeButton(30, [weak] {
-        if (auto self = std::static_pointer_cast<ReportViewController>(weak.lock()))
-            self->BackAct();
-    });
+    auto* back = reports::backHomeButton(30, ui::bind(this, &ReportViewController::BackAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
     ui::View* root = view();
-    const auto tabAction = [weak](ui::Control* sender) {
-        if (auto self = std::static_pointer_cast<ReportViewController>(weak.lock()))
-            self->LeftRightAction(static_cast<ui::Button*>(sender));
-    };
+    const auto tabAction = ui::bind(this, [](ReportViewController& s, ui::Control* sender) {
+        s.LeftRightAction(static_cast<ui::Button*>(sender));
+    });
     LeftBtn = new ui::Button(ui::Rect(10, 10, 150, 40));
     LeftBtn->setTitle(QStringLiteral("检验单"));
     LeftBtn->setTag(0);
@@ -64,25 +60,22 @@ void ReportViewController::viewDidLoad()
     showTabLook(LeftBtn);
     showTabLook(RightBtn);
 
-    auto* box = new ui::View(ui::Rect(10, 65, 300, 200));
+    auto* box = root->add<ui::View>(ui::Rect(10, 65, 300, 200));
     box->setBackgroundColor(Qt::white);
     box->setBorder(0.5, reports::grey(200));
-    root->addSubview(box);
     const QString titles[] = {QStringLiteral("姓      名:"), QStringLiteral("门  诊  号:"), QStringLiteral("开始时间:"),
                               QStringLiteral("结束时间:")};
     ui::TextField* fields[4];
     for (int i = 0; i < 4; ++i) {
         const double y = 50.0 * i;
-        auto* label = new ui::Label(ui::Rect(0, y, 95, 50));
+        auto* label = box->add<ui::Label>(ui::Rect(0, y, 95, 50));
         label->setText(titles[i]);
         label->setTextColor(reports::grey(136));
         label->setFont(ui::systemFont(17));
         label->setTextAlignment(Qt::AlignHCenter);
-        box->addSubview(label);
-        fields[i] = new ui::TextField(ui::Rect(100, y + 5, 195, 40));
+        fields[i] = box->add<ui::TextField>(ui::Rect(100, y + 5, 195, 40));
         fields[i]->setFont(ui::systemFont(18));
         fields[i]->setDelegate(this);
-        box->addSubview(fields[i]);
         if (i > 0)
             reports::line(ui::Rect(0, y, 300, 0.5), reports::grey(200), box);
     }
@@ -101,50 +94,38 @@ void ReportViewController::viewDidLoad()
         f->setEnabled(false);
         f->setTextColor(Qt::black);
     }
-    const auto pickerAction = [weak](ui::Control* sender) {
-        if (auto self = std::static_pointer_cast<ReportViewController>(weak.lock()))
-            self->showDatePicker(static_cast<ui::Button*>(sender));
-    };
+    const auto pickerAction = ui::bind(this, [](ReportViewController& s, ui::Control* sender) {
+        s.showDatePicker(static_cast<ui::Button*>(sender));
+    });
     for (int tag : {101, 102}) {
-        auto* cover = new ui::Button(ui::Rect(0, 50.0 * (tag - 99), 300, 50));
+        auto* cover = box->add<ui::Button>(ui::Rect(0, 50.0 * (tag - 99), 300, 50));
         cover->setTag(tag);
         cover->addTarget(ui::ControlEvent::TouchUpInside, pickerAction);
-        box->addSubview(cover);
     }
 
-    auto* query = new ui::Button(ui::Rect(10, 285, 300, 44));
+    auto* query = root->add<ui::Button>(ui::Rect(10, 285, 300, 44));
     query->setTitle(QStringLiteral("查询"));
     query->setTitleColor(Qt::white);
     query->setTitleFont(ui::boldSystemFont(18));
     query->setBackgroundImage(CreateImageWithColor(QColor(243, 153, 0)));
-    query->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = std::static_pointer_cast<ReportViewController>(weak.lock()))
-            self->reportAct();
-    });
-    root->addSubview(query);
+    query->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ReportViewController::reportAct));
 
     // The date panel, over everything below the tabs while a date is being chosen.
-    dateView = new ui::View(ui::Rect(0, 60, 320, reports::contentHeight() - 60));
+    dateView = root->add<ui::View>(ui::Rect(0, 60, 320, reports::contentHeight() - 60));
     dateView->setBackgroundColor(reports::grey(239));
-    datePicker = new ui::DatePicker(ui::Rect(0, 0, 320, 216));
+    datePicker = dateView->add<ui::DatePicker>(ui::Rect(0, 0, 320, 216));
     datePicker->setDatePickerMode(ui::DatePickerMode::Date);
     datePicker->setLocale(QLocale(QStringLiteral("zh_CN")));
     const QDateTime now = QDateTime::currentDateTime();
     datePicker->setMinimumDate(QDateTime::fromSecsSinceEpoch(0));
     datePicker->setMaximumDate(now);
     datePicker->setDate(now);
-    dateView->addSubview(datePicker);
-    auto* done = new ui::Button(ui::Rect(10, 226, 300, 44));
+    auto* done = dateView->add<ui::Button>(ui::Rect(10, 226, 300, 44));
     done->setTitle(QStringLiteral("完成"));
     done->setTitleColor(Qt::white);
     done->setTitleFont(ui::boldSystemFont(18));
     done->setBackgroundImage(CreateImageWithColor(reports::themeBlue()));
-    done->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control*) {
-        if (auto self = std::static_pointer_cast<ReportViewController>(weak.lock()))
-            self->confirmDate();
-    });
-    dateView->addSubview(done);
-    root->addSubview(dateView);
+    done->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ReportViewController::confirmDate));
     dateView->setHidden(true);
 
     startDate = 0;
@@ -232,26 +213,22 @@ void ReportViewController::reportAct()
         {QStringLiteral("end_time"), endDateField->text()},
     };
     auto self = sharedAs<ReportViewController>();
-    OKVNetRequest::requestWithURL(QUrl(Settings::apiUrl()))
-        ->setOKVPostDict(
-            dict, code, 1, 2, 6, 1, 1,
-            [self, lab](const QVariantMap& reply) {
-                if (!self->isViewLoaded())  // gone with its window: nothing to show
-                    return;
-                const QVariantList list = ObjectForKey(reply, QStringLiteral("list")).toList();
-                if (list.isEmpty()) {
-                    self->alert(QStringLiteral("暂无数据"));
-                    return;
-                }
-                auto next = std::make_shared<ReportListViewController>();
-                next->setReportArray(list);
-                next->setIsExamineDetail(lab);
-                next->setCardNum(self->CardField->text());
-                next->setTitle(lab ? QStringLiteral("检验单列表") : QStringLiteral("检查单列表"));
-                if (auto* nav = self->navigationController())
-                    nav->pushViewController(next, true);
-            },
-            [](int, const std::optional<QVariantMap>&) {});
+    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self, lab](const QVariantMap& reply) {
+        if (!self->isViewLoaded())  // gone with its window: nothing to show
+            return;
+        const QVariantList list = ListForKey(reply);
+        if (list.isEmpty()) {
+            self->alert(QStringLiteral("暂无数据"));
+            return;
+        }
+        auto next = std::make_shared<ReportListViewController>();
+        next->setReportArray(list);
+        next->setIsExamineDetail(lab);
+        next->setCardNum(self->CardField->text());
+        next->setTitle(lab ? QStringLiteral("检验单列表") : QStringLiteral("检查单列表"));
+        if (auto* nav = self->navigationController())
+            nav->pushViewController(next, true);
+    });
 }
 
 UI_REGISTER_CLASS(ReportViewController)

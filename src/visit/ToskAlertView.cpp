@@ -11,21 +11,18 @@ ToskAlertView::ToskAlertView() : ui::Button(ui::Rect(0, 0, 320, ui::Window::scre
 
     popupView = new ui::View(ui::Rect(0, 0, 280, 320));
     popupView->setBackgroundColor(Qt::white);
-    topView = new ui::View(ui::Rect(0, 0, 280, 40));
+    topView = popupView->add<ui::View>(ui::Rect(0, 0, 280, 40));
     topView->setBackgroundColor(QColor(39, 146, 202));
-    popupView->addSubview(topView);
 
-    titleLabel = new ui::Label(ui::Rect(80, 12, 120, 20));
+    titleLabel = popupView->add<ui::Label>(ui::Rect(80, 12, 120, 20));
     titleLabel->setText(QStringLiteral("医生简介"));
     titleLabel->setTextColor(Qt::white);
     titleLabel->setTextAlignment(Qt::AlignHCenter);
     titleLabel->setFont(ui::systemFont(20));
-    popupView->addSubview(titleLabel);
 
-    summaryTextView = new ui::TextView(ui::Rect(15, 40, 250, 259));
+    summaryTextView = popupView->add<ui::TextView>(ui::Rect(15, 40, 250, 259));
     summaryTextView->setFont(ui::systemFont(18));
     summaryTextView->setEditable(false);
-    popupView->addSubview(summaryTextView);
 
     addSubview(popupView);
     popupView->setCenter(bounds().center());

@@ -117,6 +117,25 @@ TEST_F(VoucherRecordsTest, TheButtonFollowsTheStackAndIsAbleDelete)
     }
 }
 
+TEST_F(VoucherRecordsTest, ClinicTimeBreaksBetweenWordsAndKeepsToItsRow)
+{
+    const QString when = QStringLiteral("2026-12-18 星期五 下午 14:30-15:00");
+    QVariantMap reply = detail(QStringLiteral("20001"), QStringLiteral("1"));
+    reply.insert(QStringLiteral("date"), when);
+    api.script(QStringLiteral("G002010"), ok(reply));
+    auto voucher = openVoucher(QStringLiteral("20001"));
+    ASSERT_TRUE(waitUntil([&] { return voucher->InfoArray.size() == 8; }));
+    ui::Label* time = labelWithText(voucher->view(), when);
+    ui::Label* nextRow = labelWithText(voucher->view(), QStringLiteral("就诊序号："));
+    ASSERT_TRUE(time && nextRow);
+    const QStringList lines = time->shownLines();
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.contains(QStringLiteral("14:30-15:00"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_LE(time->sizeThatFits(ui::Size(time->width(), 0)).height(), time->height());
+    EXPECT_LT(time->frame().bottom(), nextRow->frame().top());
+    grab(window(), QStringLiteral("booking_voucher_long_clinic_time"));
+}
+
 TEST_F(VoucherRecordsTest, BackToHomeLeavesTheBookingScreens)
 {
     api.script(QStringLiteral("G002010"), ok(detail(QStringLiteral("20001"), QStringLiteral("0"))));

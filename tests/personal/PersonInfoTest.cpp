@@ -213,4 +213,18 @@ TEST_F(PersonInfoTest, PageFitsItsScrollView)
     grab(window(), QStringLiteral("personal_centre_scrolled"));
 }
 
+TEST_F(PersonInfoTest, LogoutScrollsFullyIntoView)
+{
+    signIn({{"S", "s1"}, {"name", QStringLiteral("张三")}});
+    open();
+    ui::ScrollView* scroll = centre->ScrollView;
+    // The scroll view ends where the window does, so its last point can be brought into view.
+    EXPECT_LE(scroll->mapTo(window(), QPoint(0, scroll->height())).y(), window()->height());
+    scroll->setContentOffset(scroll->maxOffset());
+    const QRect button(centre->OutLoginBtn->mapTo(window(), QPoint(0, 0)), centre->OutLoginBtn->size());
+    EXPECT_LE(button.bottom(), window()->height());
+    EXPECT_GE(button.top(), scroll->mapTo(window(), QPoint(0, 0)).y());
+    grab(window(), QStringLiteral("personal_centre_logout_in_view"));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/Recorder.h"
 #include "ui/ScrollView.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -80,6 +81,16 @@ TEST_F(PersonalDataTest, PrefillsFromTheSession)
     EXPECT_EQ(form->UserHome->text(), QStringLiteral("澜川市江滨路1号"));
     EXPECT_TRUE(maleChosen());
     grab(window(), QStringLiteral("personal_data_form"));
+}
+
+TEST_F(PersonalDataTest, LongPrefilledTextShowsItsStart)
+{
+    QVariantMap session = kSession;
+    session.insert("address", QStringLiteral("澜川市江滨区滨江路一段一百二十八号澜川花园七栋二单元一千零一室"));
+    open(session);
+    for (auto* f : {form->UserName, form->UserIdCard, form->UserPId, form->UserHome})
+        EXPECT_EQ(f->lineEdit()->cursorPosition(), 0);
+    grab(window(), QStringLiteral("personal_data_long_address"));
 }
 
 TEST_F(PersonalDataTest, SexStartsFromTheSession)

@@ -1,6 +1,7 @@
 #include "support/Screens.h"
 
 #include "ui/AlertView.h"
+#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Dispatch.h"
 #include "ui/NavigationController.h"
@@ -196,4 +197,24 @@ TEST_F(Navigation, PoppingDuringThePushSlideLeavesTheScreenBeneathShown)
     wait(500);  // both slides are over
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_TRUE(isShown(root->view()));
+}
+
+TEST_F(Navigation, BoundHandlersReachTheScreenOnlyWhileItAndItsViewLive)
+{
+    auto screen = probe("bound");
+    int calls = 0;
+    const auto handler = ui::bind(screen.get(), [&calls](Probe&, int step) { calls += step; });
+    handler(1);  // bound before the view was made: the screen alone counts
+    screen->view();
+    const auto afterLoad = ui::bind(screen.get(), [&calls](Probe&) { calls += 10; });
+    afterLoad();
+    EXPECT_EQ(calls, 11);
+
+    delete screen->view();  // the window went with the view; the screen is still held
+    afterLoad();
+    handler(1);
+    EXPECT_EQ(calls, 12);
+    screen.reset();
+    handler(1);
+    EXPECT_EQ(calls, 12);
 }

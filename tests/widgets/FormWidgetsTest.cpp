@@ -170,3 +170,19 @@ TEST(FormWidgets, KeyboardBarRefusesWhatIsNotATextInput)
     EXPECT_EQ(VaroKeyboardView::attachToTextView(&label), nullptr);
     EXPECT_EQ(VaroKeyboardView::attachToTextView(nullptr), nullptr);
 }
+
+TEST(FormWidgets, TextSetInCodeShowsItsStartAndTypingStillAppends)
+{
+    const QString address = QStringLiteral("澜川市江滨区滨江路一段一百二十八号澜川花园七栋二单元一千零一室");
+    ui::TextField field(ui::Rect(0, 0, 120, 30));
+    field.setText(address);
+    EXPECT_EQ(field.lineEdit()->cursorPosition(), 0);  // what is shown starts with the text
+
+    field.typeText(QStringLiteral("甲"));
+    EXPECT_EQ(field.text(), address + QStringLiteral("甲"));
+    field.setText(QStringLiteral("一二三"));  // while editing, the cursor follows the new text
+    field.typeText(QStringLiteral("四"));
+    EXPECT_EQ(field.text(), QStringLiteral("一二三四"));
+    field.resignFirstResponder();
+    EXPECT_EQ(field.lineEdit()->cursorPosition(), 0);
+}

@@ -1,0 +1,198 @@
+// The building floor map, the floor list ("F001001") and the floor search ("F001002").
+#include "GuideTestSupport.h"
+
+#include "guide/BuildingFloorListController.h"
+#include "guide/BuildingFloorViewController.h"
+#include "guide/BuildingSearchController.h"
+#include "guide/FloorHelpers.h"
+
+#include "ui/Label.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using namespace testsupport;
+using namespace guidetest;
+
+namespace {
+
+class FloorTest : public ::testing::Test {
+protected:
+    LoopbackApi api;
+    std::vector<ScopedEnv> endpoint = api.use();
+    void TearDown() override { closeAllScreens(); }
+};
+
+ui::Point centreOf(const QString& outline)
+{
+    const QStringList n = outline.split(QLatin1Char(','));
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    for (int i = 0; i + 1 < n.size(); i += 2) {
+        minX = std::min(minX, n[i].toDouble());
+        maxX = std::max(maxX, n[i].toDouble());
+        minY = std::min(minY, n[i + 1].toDouble());
+        maxY = std::max(maxY, n[i + 1].toDouble());
+    }
+    return {(minX + maxX) / 2, (minY + maxY) / 2};
+}
+
+QStringList sectionTitles(BuildingFloorListController& l) { return l.TitleArray; }
+
+QStringList rowTexts(ui::TableView* t)
+{
+    QStringList out;
+    for (int s = 0; s < t->numberOfSections(); ++s)
+        for (int r = 0; r < t->numberOfRowsInSection(s); ++r)
+            out << t->cellForRowAtIndexPath({s, r})->textLabel()->text();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(FloorTest, EachPartsCentreOpensItsFloors)
+{
+    const QStringList parts = floors::bundlePlist(QStringLiteral("building_floor_part_1.plist"));
+    const QStringList outlines = floors::bundlePlist(QStringLiteral("building_floor_position_1.plist"));
+    ASSERT_EQ(parts.size(), 8);
+    ASSERT_EQ(outlines.size(), parts.size());
+
+    api.script(QStringLiteral("F001001"), ok({{"list", QVariantList()}}));
+    auto map = std::make_shared<BuildingFloorViewController>();
+    Opened o = open(map);
+    EXPECT_EQ(map->title(), QStringLiteral("楼层导航"));
+    EXPECT_EQ(map->viewImageMap->areas().size(), std::size_t(outlines.size()));
+    grab(o.nav->view(), QStringLiteral("guide_floor_map"));
+    // The areas over the drawing, for looking at.
+    for (const auto& a : map->viewImageMap->areas())
+        map->viewImageMap->debugView()->MapDrawArea({a});
+    {
+        QImage img(320, 568, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        map->viewImageMap->image().draw(p, ui::Rect(0, 0, 320, 568));
+        p.setPen(QPen(Qt::red, 2));
+        p.setBrush(QColor(255, 0, 0, 60));
+        for (const auto& a : map->viewImageMap->areas())
+            p.drawPath(a->mapArea());
+        p.end();
+        img.save(QStringLiteral(LANYI_SCREENSHOT_DIR "/guide_floor_areas.png"));
+    }
+
+    for (int i = 0; i < parts.size(); ++i) {
+        const QStringList part = parts[i].split(QLatin1Char(','));
+        map->viewImageMap->touchesEnded(centreOf(outlines[i]));
+        ASSERT_TRUE(o.waitForDepth(3)) << parts[i].toStdString();
+        auto* list = o.topAs<BuildingFloorListController>();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->title(), part[0]);
+        ASSERT_TRUE(api.waitForRequest(QStringLiteral("F001001")));
+        // The id goes as decimal text.
+        EXPECT_EQ(sentJson(api.last(QStringLiteral("F001001"))).value(QStringLiteral("id")), QJsonValue(part[1]));
+        api.clearReceived();
+        o.nav->popViewControllerAnimated(false);
+        ASSERT_TRUE(o.waitForDepth(2));
+    }
+
+    // Zoomed in twice, a tap at the drawn part still hits it; the map keeps one height base.
+    map->viewScrollStub->setZoomScale(2.0);
+    map->scrollViewDidEndZooming(map->viewScrollStub, map->viewImageMap, 2.0);
+    ASSERT_TRUE(waitUntil([&] { return map->viewImageMap->frame().size() == ui::Size(640, 1136); }, 3000));
+    const ui::Point c = centreOf(outlines[4]) * 2;
+    map->viewScrollStub->setContentOffset(ui::Point(c.x() - 160, c.y() - 200));
+    wait(20);
+    QTest::mouseClick(map->viewImageMap, Qt::LeftButton, {}, c.toPoint());
+    ASSERT_TRUE(o.waitForDepth(3));
+    EXPECT_EQ(o.top()->title(), parts[4].section(QLatin1Char(','), 0, 0));
+    o.nav->popViewControllerAnimated(false);
+    map->scrollViewDidEndZooming(map->viewScrollStub, map->viewImageMap, 0.8);
+    ASSERT_TRUE(waitUntil([&] { return map->viewImageMap->frame().size() == ui::Size(320, 568); }, 3000));
+}
+
+TEST_F(FloorTest, MalformedPartEntriesOpenNothing)
+{
+    auto map = std::make_shared<BuildingFloorViewController>();
+    Opened o = open(map);
+    map->ArrayFloors = {QStringLiteral("门诊楼A区"), QStringLiteral("门诊楼B区,2")};
+    map->mapSelected(0);   // no comma
+    map->mapSelected(5);   // an area beyond the part file
+    map->mapSelected(-1);
+    wait(30);
+    EXPECT_EQ(o.depth(), 2u);
+    map->mapSelected(1);
+    ASSERT_TRUE(o.waitForDepth(3));
+    EXPECT_EQ(o.topAs<BuildingFloorListController>()->ItemIndex, 2);
+
+    // A tap outside every area does nothing.
+    o.nav->popViewControllerAnimated(false);
+    map->viewImageMap->touchesEnded(ui::Point(5, 5));
+    wait(30);
+    EXPECT_EQ(o.depth(), 2u);
+    // The search button opens the floor search.
+    map->RightAct();
+    ASSERT_TRUE(o.waitForDepth(3));
+    EXPECT_TRUE(o.topAs<BuildingSearchController>());
+}
+
+TEST_F(FloorTest, FloorsInNumericOrder)
+{
+    const QVariantMap dept1{{"faculty_name", QStringLiteral("心内科")}};
+    api.script(QStringLiteral("F001001"),
+               ok({{"list", QVariantList{
+                                QVariantMap{{"floor", "10"}, {"obj_arr", QVariantList{dept1}}},
+                                QVariantMap{{"floor", "B1"}, {"obj_arr", QVariantList{QVariantMap{{"faculty_name", QStringLiteral("放射科")}}}}},
+                                QVariantMap{{"floor", "2"}, {"obj_arr", QVariantList{QVariantMap{{"faculty_name", QStringLiteral("旧名")}}}}},
+                                QVariantMap{{"floor", "1"}},  // no departments
+                                QVariantMap{{"obj_arr", QVariantList{dept1}}},  // no floor: skipped
+                                QVariantMap{{"floor", "2"}, {"obj_arr", QVariantList{QVariantMap{{"faculty_name", QStringLiteral("外科")}}, QVariantMap{{"faculty_name", QVariant::fromValue(nullptr)}}}}},
+                            }}}));
+    auto list = std::make_shared<BuildingFloorListController>();
+    list->ItemIndex = 3;
+    list->setTitle(QStringLiteral("医技楼"));
+    Opened o = open(list);
+    ASSERT_TRUE(waitUntil([&] { return list->TitleArray.size() == 4; }));
+    EXPECT_EQ(sectionTitles(*list), QStringList({"1", "2", "10", "B1"}));
+    EXPECT_EQ(list->TableView->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(rowTexts(list->TableView), QStringList({QStringLiteral("外科"), QString(), QStringLiteral("心内科"), QStringLiteral("放射科")}));
+    EXPECT_EQ(sentJson(api.last(QStringLiteral("F001001"))).value(QStringLiteral("id")), QJsonValue(QStringLiteral("3")));
+    // Tapping a row opens nothing.
+    list->TableView->tapRow({1, 0});
+    wait(30);
+    EXPECT_EQ(o.depth(), 2u);
+
+    const std::vector<std::pair<QString, QString>> order = {{"2", "10"}, {"1", "B1"}, {"10", "B1"}, {"B1", "B2"}, {"02", "10"}, {"F3", "F12"}};
+    for (const auto& [a, b] : order) {
+        EXPECT_LT(floors::numericCompare(a, b), 0) << a.toStdString() << " < " << b.toStdString();
+        EXPECT_GT(floors::numericCompare(b, a), 0);
+    }
+    EXPECT_EQ(floors::numericCompare(QStringLiteral("3"), QStringLiteral("3")), 0);
+}
+
+TEST_F(FloorTest, SearchWithResultsNoneAndFailure)
+{
+    auto search = std::make_shared<BuildingSearchController>();
+    Opened o = open(search);
+    EXPECT_EQ(search->title(), QStringLiteral("楼层搜索"));
+    EXPECT_EQ(search->SearchBar->placeholder(), QStringLiteral("请输入关键字"));
+    EXPECT_EQ(api.count(QStringLiteral("F001002")), 0);
+
+    api.script(QStringLiteral("F001002"),
+               ok({{"list", QVariantList{QVariantMap{{"build_name", QStringLiteral("门诊楼A区")},
+                                                     {"obj_arr", QVariantList{QVariantMap{{"floor", "2"}, {"faculty_name", QStringLiteral("心血管内科")}}}}},
+                                         QVariantMap{{"build_name", QStringLiteral("住院部1号楼")}}}}}));
+    search->SearchBar->typeText(QStringLiteral(" 内科 \n"));
+    ASSERT_TRUE(waitUntil([&] { return search->TableView->numberOfSections() == 2; }));
+    EXPECT_EQ(sentJson(api.last(QStringLiteral("F001002"))).value(QStringLiteral("faculty_name")), QJsonValue(QStringLiteral(" 内科 ")));
+    EXPECT_EQ(rowTexts(search->TableView), QStringList({QStringLiteral("2  心血管内科")}));
+    EXPECT_EQ(search->TableView->numberOfRowsInSection(1), 0);
+
+    api.script(QStringLiteral("F001002"), LoopbackApi::Reply::json({{"R", 500}, {"I", QStringLiteral("系统繁忙")}}));
+    search->searchBarSearchButtonClicked(search->SearchBar);
+    ASSERT_TRUE(waitUntil([&] { return search->TableView->numberOfSections() == 0; }));
+
+    api.script(QStringLiteral("F001002"), ok({{"list", QVariantList()}}));
+    search->searchBarSearchButtonClicked(search->SearchBar);
+    ASSERT_TRUE(api.waitForRequest(QStringLiteral("F001002")));
+    wait(100);
+    EXPECT_EQ(search->TableView->numberOfSections(), 0);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "reports/ReportTestSupport.h"
+#include "support/ScopedEnv.h"
+
+#include "guide/MapGuidanceViewController.h"
+
+#include "SampleServer.h"
+
+#include <memory>
+
+namespace guidetest {
+
+using testsupport::LoopbackApi;
+using reportstest::ok;
+using reportstest::Opened;
+using reportstest::sentJson;
+
+// A screen pushed over a plain root screen, under a bar as the app's start-up paints it.
+inline Opened open(std::shared_ptr<ui::ViewController> screen)
+{
+    ui::NavigationBar::setAppearanceBackgroundImage(ui::Image::withColor(QColor(0, 63, 152)));
+    return reportstest::open(std::move(screen));
+}
+
+// The map screen's travel-mode button (0 car, 1 bus, 2 on foot).
+inline ui::Button* travelButton(MapGuidanceViewController& g, int tag)
+{
+    for (auto* b : testsupport::findAll<ui::Button>(g.view()))
+        if (b->tag() == tag && b->frame().width() == 100)
+            return b;
+    return nullptr;
+}
+
+// The sample api server in this process on a free port; the app's endpoint and web host point
+// at it for the scope.
+class SampleServerScope {
+public:
+    SampleServerScope()
+    {
+        server = std::make_unique<lanyi::server::SampleServer>();
+        QString error;
+        loaded = server->load(&error);
+        EXPECT_TRUE(loaded) << error.toStdString();
+        port = loaded ? server->start(0) : -1;
+        const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+        env.emplace_back("LANYI_API_URL", "http://" + host + "/api/exec/1.htm");
+        env.emplace_back("LANYI_PROBE_PUBLIC_HOST", host);
+        env.emplace_back("LANYI_PROBE_SERVER_HOST", host);
+    }
+    ~SampleServerScope()
+    {
+        if (server)
+            server->stop();
+    }
+    std::unique_ptr<lanyi::server::SampleServer> server;
+    bool loaded = false;
+    int port = -1;
+    std::vector<testsupport::ScopedEnv> env;
+};
+
+}  // namespace guidetest

@@ -1,0 +1,343 @@
+// Map guidance: the destination rule, tracking, the same-city rule, route drawing from the
+// offline routes, and the hand-off addresses. Screens are saved for looking at.
+#include "GuideTestSupport.h"
+
+#include "guide/MapGuidanceViewController.h"
+#include "guide/RouteAnnotation.h"
+
+#include "Tools/QevActionSheet.h"
+#include "core/Settings.h"
+
+#include "map/LocationService.h"
+
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+
+using namespace testsupport;
+using namespace guidetest;
+
+namespace {
+
+const map::Coordinate kHome{30.2485, 120.1590};
+
+class MapGuidanceTest : public ::testing::Test {
+protected:
+    void TearDown() override { closeAllScreens(); }
+
+    std::shared_ptr<MapGuidanceViewController> openGuide(Opened& o, std::shared_ptr<MapGuidanceViewController> g = nullptr)
+    {
+        if (!g)
+            g = std::make_shared<MapGuidanceViewController>();
+        o = open(g);
+        return g;
+    }
+
+    static bool located(MapGuidanceViewController& g)
+    {
+        return g.selfLocat == kHome && g.BeginCityName.has_value() && g.EndCityName.has_value();
+    }
+
+    static std::vector<std::shared_ptr<RouteAnnotation>> nodes(map::MapView* m)
+    {
+        std::vector<std::shared_ptr<RouteAnnotation>> out;
+        for (const auto& a : m->annotations())
+            if (auto n = std::dynamic_pointer_cast<RouteAnnotation>(a))
+                out.push_back(n);
+        return out;
+    }
+
+    static int destinationPins(map::MapView* m) { return int(m->annotations().size() - nodes(m).size()); }
+};
+
+}  // namespace
+
+TEST_F(MapGuidanceTest, OpensOnTheHospitalAndLocatesTheUser)
+{
+    Opened o;
+    auto g = openGuide(o);
+    ASSERT_TRUE(g->MapView);
+    EXPECT_EQ(g->title(), QStringLiteral("地图导航"));
+    const map::Coordinate hospital{Settings::hospitalLatitude(), Settings::hospitalLongitude()};
+    EXPECT_NEAR(g->MapView->centerCoordinate().latitude, hospital.latitude, 1e-9);
+    ASSERT_EQ(g->MapView->annotations().size(), 1u);
+    const QString title = g->MapView->annotations()[0]->title;
+    EXPECT_EQ(title, QStringLiteral("澜川市第一医院            "));  // twelve blanks after the name
+    EXPECT_EQ(title.size(), 19);
+    // The purple pin shows its callout with the hand-off button.
+    auto* pin = qobject_cast<map::PinAnnotationView*>(g->MapView->viewForAnnotation(g->MapView->annotations()[0]));
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->pinColor(), map::PinColor::Purple);
+    EXPECT_TRUE(pin->isSelected());
+    ASSERT_TRUE(g->MapView->calloutView());
+    EXPECT_TRUE(isShown(g->MapView->calloutView()));
+
+    // The first fix arrives, is geocoded, and both cities are the hospital's.
+    ASSERT_TRUE(waitUntil([&] { return located(*g); }));
+    EXPECT_EQ(*g->BeginCityName, QStringLiteral("澜川市"));
+    EXPECT_EQ(*g->EndCityName, QStringLiteral("澜川市"));
+    EXPECT_TRUE(g->Candrive);
+    EXPECT_EQ(g->MapView->userLocation(), kHome);
+    EXPECT_TRUE(g->MapView->showsUserLocation());
+    grab(o.nav->view(), QStringLiteral("guide_map_opened"));
+
+    // The location button steps none → follow → follow with heading → none.
+    EXPECT_EQ(g->MapView->userTrackingMode(), map::UserTrackingMode::None);
+    const std::vector<map::UserTrackingMode> cycle = {map::UserTrackingMode::Follow, map::UserTrackingMode::FollowWithHeading,
+                                                      map::UserTrackingMode::None};
+    for (auto want : cycle) {
+        g->selfAction();
+        EXPECT_EQ(g->MapView->userTrackingMode(), want);
+    }
+}
+
+TEST_F(MapGuidanceTest, SameCityRule)
+{
+    struct Case {
+        std::optional<QString> user, destination;
+        bool candrive;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("澜川市"), QStringLiteral("澜川市"), true},
+        {QStringLiteral("临江市"), QStringLiteral("澜川市"), false},
+        {QStringLiteral("澜川市"), std::nullopt, false},
+        {std::nullopt, QStringLiteral("澜川市"), false},
+        {std::nullopt, std::nullopt, false},
+        {QString(), QString(), false},  // two answers without a city are no match
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MapGuidanceViewController::sameCity(c.user, c.destination), c.candrive)
+            << c.user.value_or("-").toStdString() << " / " << c.destination.value_or("-").toStdString();
+
+    // On the screen each answer goes to its own side and the rule is worked out again each time.
+    Opened o;
+    auto g = openGuide(o);
+    ASSERT_TRUE(waitUntil([&] { return located(*g) && g->Candrive; }));
+    map::ReverseGeoCodeResult elsewhere;
+    elsewhere.location = kHome;
+    elsewhere.addressDetail.city = QStringLiteral("临江市");
+    g->onGetReverseGeoCodeResult(nullptr, elsewhere, map::NoError);
+    EXPECT_FALSE(g->Candrive);
+    EXPECT_EQ(*g->EndCityName, QStringLiteral("澜川市"));
+    elsewhere.addressDetail.city = QStringLiteral("澜川市");
+    g->onGetReverseGeoCodeResult(nullptr, elsewhere, map::NoError);
+    EXPECT_TRUE(g->Candrive);
+    map::ReverseGeoCodeResult lost;
+    lost.location = g->destinationCoordinate();
+    g->onGetReverseGeoCodeResult(nullptr, lost, map::ResultNotFound);
+    EXPECT_FALSE(g->EndCityName.has_value());
+    EXPECT_FALSE(g->Candrive);
+
+    // Bus and walking across cities are refused with the fixed alerts.
+    ui::Recorder::instance().alerts.clear();
+    g->triffAction(travelButton(*g, 1));
+    g->triffAction(travelButton(*g, 2));
+    EXPECT_EQ(alertMessages(), QStringList({QStringLiteral("本地图暂不支持不同城市之间公交导航"), QStringLiteral("本地图暂不支持不同城市之间步行导航")}));
+    EXPECT_TRUE(nodes(g->MapView).empty());
+}
+
+TEST_F(MapGuidanceTest, NoRouteBeforeTheFirstFix)
+{
+    ScopedEnv nowhere("LANYI_USER_LOCATION", QByteArray("none"));
+    Opened o;
+    auto g = openGuide(o);
+    wait(map::LocationService::kFirstFixMs * 2);
+    EXPECT_EQ(g->selfLocat, map::Coordinate());
+    for (int tag : {0, 1, 2})
+        tap(travelButton(*g, tag));
+    EXPECT_EQ(alertMessages(), QStringList(3, QStringLiteral("正在获取您的位置，请稍候再试")));
+    wait(map::RouteSearch::kAnswerMs * 3);
+    EXPECT_TRUE(nodes(g->MapView).empty());
+    EXPECT_TRUE(g->MapView->overlays().empty());
+}
+
+TEST_F(MapGuidanceTest, DrawsDrivingAndWalkingRoutes)
+{
+    Opened o;
+    auto g = openGuide(o);
+    ASSERT_TRUE(waitUntil([&] { return located(*g) && g->Candrive; }));
+
+    tap(travelButton(*g, 0));
+    ASSERT_TRUE(waitUntil([&] { return !g->MapView->overlays().empty(); }));
+    // Start, end, four steps and a way point, and the destination pin again.
+    auto drawn = nodes(g->MapView);
+    ASSERT_EQ(drawn.size(), 7u);
+    EXPECT_EQ(destinationPins(g->MapView), 1);
+    std::map<int, int> byType;
+    for (const auto& n : drawn)
+        ++byType[n->type];
+    EXPECT_EQ(byType, (std::map<int, int>{{0, 1}, {1, 1}, {4, 4}, {5, 1}}));
+    EXPECT_EQ(drawn[0]->title, QStringLiteral("起点"));
+    EXPECT_EQ(drawn[0]->coordinate, kHome);
+    const auto step = std::find_if(drawn.begin(), drawn.end(), [](const auto& n) { return n->type == 4 && n->title.contains(QStringLiteral("澜川大道")); });
+    ASSERT_NE(step, drawn.end());
+    EXPECT_EQ((*step)->degree, 0);
+    const auto east = std::find_if(drawn.begin(), drawn.end(), [](const auto& n) { return n->type == 4 && n->title.contains(QStringLiteral("学士路")); });
+    ASSERT_NE(east, drawn.end());
+    EXPECT_EQ((*east)->degree, 90);  // direction 3 turns the arrow by 30 degrees each
+    // Each node has the view its type asks for.
+    const std::map<int, QString> ids = {{0, "start_node"}, {1, "end_node"}, {4, "route_node"}, {5, "waypoint_node"}};
+    for (const auto& n : drawn) {
+        auto* v = g->MapView->viewForAnnotation(n);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->reuseIdentifier(), ids.at(n->type));
+        EXPECT_FALSE(v->image().isNull()) << v->reuseIdentifier().toStdString();
+    }
+    ASSERT_EQ(g->MapView->overlays().size(), 1u);
+    auto line = std::dynamic_pointer_cast<map::Polyline>(g->MapView->overlays()[0]);
+    ASSERT_TRUE(line);
+    map::RoutePlanOption trip;
+    trip.from.pt = kHome;
+    trip.to.pt = g->destinationCoordinate();
+    int code = -1;
+    const map::RouteResult expected = map::RouteSearch::plan(map::TravelMode::Driving, trip, &code);
+    std::size_t total = 0;
+    for (const auto& s : expected.routes[0].steps)
+        total += s.points.size();
+    EXPECT_EQ(line->pointCount(), total);
+    auto view = g->MapView->viewForOverlay(line);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(std::static_pointer_cast<map::PolylineView>(view)->lineWidth, 3.0);
+    grab(o.nav->view(), QStringLiteral("guide_map_driving"));
+
+    // Walking replaces it: no way point, the destination pin first.
+    tap(travelButton(*g, 2));
+    ASSERT_TRUE(waitUntil([&] { return nodes(g->MapView).size() == 6; }));
+    EXPECT_EQ(g->MapView->overlays().size(), 1u);
+    EXPECT_NE(g->MapView->overlays()[0], line);
+    EXPECT_EQ(destinationPins(g->MapView), 1);
+    grab(o.nav->view(), QStringLiteral("guide_map_walking"));
+
+    // Transit steps show the rail icon unturned.
+    tap(travelButton(*g, 1));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto n = nodes(g->MapView);
+        return std::any_of(n.begin(), n.end(), [](const auto& a) { return a->type == 3; });
+    }));
+    for (const auto& n : nodes(g->MapView)) {
+        if (n->type == 3) {
+            EXPECT_EQ(n->degree, 0);
+        }
+    }
+}
+
+TEST_F(MapGuidanceTest, FailedSearchesLeaveTheDestination)
+{
+    Opened o;
+    auto g = openGuide(o);
+    ASSERT_TRUE(waitUntil([&] { return located(*g); }));
+    tap(travelButton(*g, 0));
+    ASSERT_TRUE(waitUntil([&] { return !g->MapView->overlays().empty(); }));
+
+    // A failed transit search keeps the line but shows only the destination pin.
+    g->onGetTransitRouteResult(nullptr, map::RouteResult(), map::OutOfRange);
+    EXPECT_EQ(g->MapView->annotations().size(), 1u);
+    EXPECT_EQ(g->MapView->overlays().size(), 1u);
+    // A failed driving search, and a success without a route, clear the map but bring the pin back.
+    g->onGetDrivingRouteResult(nullptr, map::RouteResult(), map::ResultNotFound);
+    EXPECT_EQ(g->MapView->annotations().size(), 1u);
+    EXPECT_TRUE(g->MapView->overlays().empty());
+    g->onGetDrivingRouteResult(nullptr, map::RouteResult(), map::NoError);
+    EXPECT_EQ(g->MapView->annotations().size(), 1u);
+    EXPECT_EQ(g->MapView->annotations()[0]->title, Settings::hospitalMapName());
+    g->onGetWalkingRouteResult(nullptr, map::RouteResult{{map::RouteLine()}}, map::NoError);
+    EXPECT_EQ(g->MapView->annotations().size(), 1u);
+    EXPECT_TRUE(g->MapView->overlays().empty());
+}
+
+TEST_F(MapGuidanceTest, AChosenPlaceIsTheDestination)
+{
+    auto g = std::make_shared<MapGuidanceViewController>();
+    g->pharmacyName = QStringLiteral("康宁大药房");
+    g->target = {30.2583, 120.1722};
+    Opened o;
+    openGuide(o, g);
+    EXPECT_NEAR(g->MapView->centerCoordinate().longitude, 120.1722, 1e-9);
+    ASSERT_EQ(g->MapView->annotations().size(), 1u);
+    EXPECT_EQ(g->MapView->annotations()[0]->title, QStringLiteral("康宁大药房"));
+    ASSERT_TRUE(waitUntil([&] { return located(*g) && g->Candrive; }));
+    EXPECT_EQ(*g->EndCityName, QStringLiteral("澜川市"));
+    tap(travelButton(*g, 2));
+    ASSERT_TRUE(waitUntil([&] { return !g->MapView->overlays().empty(); }));
+    const auto drawn = nodes(g->MapView);
+    const auto end = std::find_if(drawn.begin(), drawn.end(), [](const auto& n) { return n->type == 1; });
+    ASSERT_NE(end, drawn.end());
+    EXPECT_EQ((*end)->coordinate, g->target);
+
+    // The hand-off still names and targets the hospital.
+    g->showAllMap();
+    auto* sheet = findAll<QevActionSheet>(window()).empty() ? nullptr : findAll<QevActionSheet>(window()).back();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("导航到%1").arg(Settings::hospitalMapName()));
+    EXPECT_EQ(sheet->TitleArray, QStringList({Settings::mapAppName(), QStringLiteral("谷歌地图"), QStringLiteral("高德地图"), QStringLiteral("苹果地图")}));
+    EXPECT_TRUE(g->googleMapsUrl().toString().contains(QStringLiteral("daddr=30.26380000,120.17620000")));
+}
+
+TEST_F(MapGuidanceTest, HandOffAddresses)
+{
+    ScopedEnv nowhere("LANYI_USER_LOCATION", QByteArray("none"));
+    Opened o;
+    auto g = openGuide(o);
+    // Before the first fix the start is 0, 0.
+    EXPECT_EQ(g->googleMapsUrl().toString(QUrl::FullyEncoded),
+              QStringLiteral("comgooglemaps://?saddr=0.00000000,0.00000000&daddr=30.26380000,120.17620000&directionsmode=transit"));
+    EXPECT_EQ(g->amapUrl().toString(QUrl::FullyEncoded),
+              QStringLiteral("iosamap://navi?sourceApplication=%E9%9A%8F%E8%BA%AB%E6%BE%9C%E4%B8%80%E5%8C%BB&backScheme=lanyihospital"
+                             "&poiname=&poiid=BGVIS&lat=30.26380000&lon=120.17620000&dev=1&style=2"));
+
+    // No map app on this desktop: each entry opens its store page; the platform's maps a web page.
+    auto& opened = ui::Recorder::instance().openedUrls;
+    opened.clear();
+    for (int i = 0; i < 4; ++i)
+        g->clickedButtonAtIndex(nullptr, i);
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[0], QUrl(Settings::mapAppStoreUrl()));
+    EXPECT_EQ(opened[1], QUrl(Settings::googleMapsStoreUrl()));
+    EXPECT_EQ(opened[2], QUrl(Settings::amapStoreUrl()));
+    EXPECT_EQ(opened[3].host(), QStringLiteral("www.openstreetmap.org"));
+    EXPECT_TRUE(opened[3].query(QUrl::FullyDecoded).contains(QStringLiteral("30.263800,120.176200")));
+
+    // With the apps present the links themselves open.
+    ui::Application::shared().registerURLScheme(QStringLiteral("comgooglemaps"));
+    ui::Application::shared().registerURLScheme(QStringLiteral("iosamap"));
+    ui::Application::shared().registerURLScheme(Settings::mapAppScheme());
+    opened.clear();
+    for (int i = 0; i < 3; ++i)
+        g->clickedButtonAtIndex(nullptr, i);
+    g->clickedButtonAtIndex(nullptr, 4);  // cancel
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].scheme(), Settings::mapAppScheme());
+    EXPECT_TRUE(opened[0].query(QUrl::FullyDecoded).contains(QStringLiteral("latlng:30.263800,120.176200|name:澜川市第一医院")));
+    EXPECT_EQ(opened[1], g->googleMapsUrl());
+    EXPECT_EQ(opened[2], g->amapUrl());
+}
+
+TEST_F(MapGuidanceTest, MapTypesAndTraffic)
+{
+    Opened o;
+    auto g = openGuide(o);
+    ui::Button* traffic = g->trafficBtn;
+    tap(traffic);
+    EXPECT_EQ(g->MapView->mapType(), map::MapType::StandardTraffic);
+    EXPECT_EQ(traffic->tag(), 2);
+    tap(g->mapTypeBtn);
+    ASSERT_TRUE(g->mapTypeView);
+    EXPECT_EQ(g->mapTypeBtn->tag(), 2);
+    ASSERT_TRUE(waitUntil([&] { return g->mapTypeView->frame() == ui::Rect(10, 92, 300, 150); }, 4000));
+    grab(o.nav->view(), QStringLiteral("guide_map_types"));
+    ui::Button* satellite = nullptr;
+    for (auto* b : findAll<ui::Button>(g->mapTypeView))
+        if (b->tag() == 2)
+            satellite = b;
+    ASSERT_TRUE(satellite);
+    tap(satellite);
+    EXPECT_EQ(g->MapView->mapType(), map::MapType::Satellite);
+    EXPECT_EQ(g->mapTypeBtn->tag(), 1);
+    ASSERT_TRUE(waitUntil([&] { return g->mapTypeView->isHidden(); }, 3000));
+    grab(o.nav->view(), QStringLiteral("guide_map_satellite"));
+    // The traffic button still shows "on": its next tap turns traffic off, leaving satellite.
+    tap(traffic);
+    EXPECT_EQ(g->MapView->mapType(), map::MapType::Standard);
+    tap(traffic);
+    EXPECT_EQ(g->MapView->mapType(), map::MapType::StandardTraffic);
+}

@@ -1,0 +1,224 @@
+#include "support/Screens.h"
+
+#include "ui/TableView.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+// A list screen's table: `rows` rows in each of `sections` sections, cells dequeued by one
+// identifier (or made afresh every time, as older screens do), each showing its row.
+struct List : ui::TableViewDataSource, ui::TableViewDelegate {
+    ui::TableView table{ui::Rect(0, 0, 320, 400)};
+    int sections = 1;
+    int rows = 1000;
+    double rowHeight = 50;
+    bool dequeue = true;
+    bool titled = false;
+    int made = 0;
+    int alive = 0;
+
+    List()
+    {
+        table.setDataSource(this);
+        table.setDelegate(this);
+    }
+    int numberOfSectionsInTableView(ui::TableView*) override { return sections; }
+    int numberOfRowsInSection(ui::TableView*, int) override { return rows; }
+    QString titleForHeaderInSection(ui::TableView*, int section) override
+    {
+        return titled ? QStringLiteral("第%1组").arg(section + 1) : QString();
+    }
+    double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return rowHeight; }
+    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
+    {
+        const QString id = QStringLiteral("Row");
+        auto* cell = dequeue ? t->dequeueReusableCellWithIdentifier(id) : nullptr;
+        if (!cell) {
+            cell = new ui::TableViewCell(ui::CellStyle::Default, id);
+            ++made;
+            ++alive;
+            QObject::connect(cell, &QObject::destroyed, [this] { --alive; });
+        }
+        cell->textLabel()->setText(text(ip));
+        return cell;
+    }
+    static QString text(ui::IndexPath ip) { return QStringLiteral("%1-%2").arg(ip.section).arg(ip.row); }
+
+    // Cells that show a row now.
+    std::vector<ui::TableViewCell*> shownCells() const
+    {
+        std::vector<ui::TableViewCell*> out;
+        for (auto* c : table.contentView()->findChildren<ui::TableViewCell*>(Qt::FindDirectChildrenOnly))
+            if (!c->isHidden())
+                out.push_back(c);
+        return out;
+    }
+    // Every shown cell sits on its row and shows that row.
+    void expectCellsMatchRows() const
+    {
+        for (auto* c : shownCells()) {
+            const auto ip = table.indexPathForCell(c);
+            ASSERT_TRUE(ip);
+            EXPECT_EQ(c->textLabel()->text(), text(*ip));
+            EXPECT_EQ(c->frame(), table.rectForRowAtIndexPath(*ip));
+        }
+    }
+    void scrollStepwiseTo(double y)
+    {
+        const double from = table.contentOffset().y(), step = y > from ? 17 : -17;
+        for (double at = from; step > 0 ? at < y : at > y; at += step)
+            table.setContentOffset(ui::Point(0, at));
+        table.setContentOffset(ui::Point(0, y));
+    }
+    void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+}  // namespace
+
+TEST(TableView, BuildsOnlyTheRowsOnScreenAndReusesThemWhileScrolling)
+{
+    List l;
+    l.rows = 10000;
+    l.table.reloadData();
+    EXPECT_EQ(l.table.numberOfRowsInSection(0), 10000);
+    EXPECT_EQ(l.table.contentSize().height(), 10000 * 50);
+    // 400 points of 50-point rows, and a row's margin above and below.
+    const int onScreen = int(l.shownCells().size());
+    EXPECT_GE(onScreen, 8);
+    EXPECT_LE(onScreen, 10);
+    EXPECT_EQ(l.made, onScreen);
+    EXPECT_NE(l.table.cellForRowAtIndexPath({0, 0}), nullptr);
+    EXPECT_EQ(l.table.cellForRowAtIndexPath({0, 20}), nullptr);
+    EXPECT_EQ(l.table.visibleCells().size(), 8u);
+    l.expectCellsMatchRows();
+
+    l.scrollStepwiseTo(3000);
+    EXPECT_EQ(l.table.cellForRowAtIndexPath({0, 0}), nullptr);
+    ASSERT_NE(l.table.cellForRowAtIndexPath({0, 60}), nullptr);
+    EXPECT_EQ(l.table.indexPathForRowAtPoint(ui::Point(10, 3010))->row, 60);
+    l.expectCellsMatchRows();
+    // Scrolling made at most a cell or two beyond the first screenful: the rest were reused.
+    EXPECT_LE(l.made, onScreen + 2);
+    EXPECT_LE(int(l.table.contentView()->findChildren<ui::TableViewCell*>().size()), onScreen + 4);
+
+    l.table.scrollToRowAtIndexPath({0, 9999}, false);
+    ASSERT_NE(l.table.cellForRowAtIndexPath({0, 9999}), nullptr);
+    l.expectCellsMatchRows();
+    EXPECT_LE(l.made, onScreen + 2);
+}
+
+TEST(TableView, SelectionSurvivesScrolling)
+{
+    List l;
+    l.table.reloadData();
+    l.table.tapRow({0, 2});
+    ASSERT_TRUE(l.table.cellForRowAtIndexPath({0, 2})->isSelected());
+
+    l.scrollStepwiseTo(2000);
+    EXPECT_EQ(l.table.cellForRowAtIndexPath({0, 2}), nullptr);
+    for (auto* c : l.shownCells())
+        EXPECT_FALSE(c->isSelected()) << c->textLabel()->text().toStdString();  // a reused cell forgets
+    EXPECT_EQ(l.table.indexPathForSelectedRow(), (ui::IndexPath{0, 2}));
+
+    l.scrollStepwiseTo(0);
+    for (auto* c : l.shownCells())
+        EXPECT_EQ(c->isSelected(), c == l.table.cellForRowAtIndexPath({0, 2})) << c->textLabel()->text().toStdString();
+
+    // A row off screen can be tapped and selected too.
+    l.table.tapRow({0, 500});
+    EXPECT_EQ(l.table.indexPathForSelectedRow(), (ui::IndexPath{0, 500}));
+    EXPECT_FALSE(l.table.cellForRowAtIndexPath({0, 2})->isSelected());
+    l.table.scrollToRowAtIndexPath({0, 500}, false);
+    EXPECT_TRUE(l.table.cellForRowAtIndexPath({0, 500})->isSelected());
+}
+
+TEST(TableView, ReloadWithFewerRowsShowsThemAndKeepsOnlyWhatIsNeeded)
+{
+    List l;
+    l.table.reloadData();
+    l.scrollStepwiseTo(40000);
+    l.rows = 3;
+    l.table.reloadData();
+    // The list ends at the bottom edge instead of far below it.
+    EXPECT_EQ(l.table.contentOffset().y(), 0);
+    EXPECT_EQ(l.table.contentSize().height(), 150);
+    EXPECT_EQ(l.shownCells().size(), 3u);
+    l.expectCellsMatchRows();
+    l.flushDeletes();
+    // The rest of the earlier screenful is let go, but for a few kept for reuse.
+    EXPECT_LE(l.alive, 2 * 3 + 2);
+
+    l.rows = 0;
+    l.table.reloadData();
+    EXPECT_TRUE(l.shownCells().empty());
+    EXPECT_EQ(l.table.numberOfRowsInSection(0), 0);
+}
+
+TEST(TableView, SectionsWithTitledHeaders)
+{
+    List l;
+    l.sections = 3;
+    l.rows = 4;
+    l.titled = true;
+    l.table.reloadData();
+    // Each section: a 22-point title, then four 50-point rows.
+    EXPECT_EQ(l.table.contentSize().height(), 3 * (22 + 4 * 50));
+    EXPECT_EQ(l.table.rectForRowAtIndexPath({1, 0}), ui::Rect(0, 222 + 22, 320, 50));
+    auto* title = qobject_cast<ui::Label*>(l.table.headerViewForSection(2));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("  第3组"));
+    EXPECT_EQ(title->frame().y(), 444);
+    // A point on a title is no row; a point on a row is that row.
+    EXPECT_FALSE(l.table.indexPathForRowAtPoint(ui::Point(5, 230)));
+    EXPECT_EQ(l.table.indexPathForRowAtPoint(ui::Point(5, 300)), (ui::IndexPath{1, 1}));
+
+    l.table.scrollToRowAtIndexPath({2, 3}, false);
+    ASSERT_NE(l.table.cellForRowAtIndexPath({2, 3}), nullptr);
+    EXPECT_EQ(l.table.cellForRowAtIndexPath({0, 0}), nullptr);
+    l.expectCellsMatchRows();
+}
+
+TEST(TableView, CellsMadeAfreshEveryTimeAreDeletedWhenReplaced)
+{
+    List l;
+    l.dequeue = false;
+    l.table.reloadData();
+    const int onScreen = l.alive;
+    for (int i = 0; i < 5; ++i)
+        l.table.reloadData();
+    l.scrollStepwiseTo(5000);
+    l.scrollStepwiseTo(0);
+    l.flushDeletes();
+    EXPECT_GT(l.made, 6 * onScreen);
+    EXPECT_EQ(l.alive, int(l.shownCells().size()));
+    l.expectCellsMatchRows();
+}
+
+TEST(TableView, TheTouchedPictureShowsOverTheNormalOne)
+{
+    // The row pictures of the booking lists: a normal and a touched background.
+    ui::TableViewCell cell;
+    cell.setFrame(ui::Rect(0, 0, 320, 50));
+    auto* normal = new ui::View(ui::Rect(0, 0, 320, 50));
+    normal->setBackgroundColor(QColor(255, 255, 255));
+    cell.setBackgroundView(normal);
+    auto* touched = new ui::View(ui::Rect(0, 0, 320, 50));
+    touched->setBackgroundColor(QColor(30, 120, 200));
+    cell.setSelectedBackgroundView(touched);
+    auto colourAt = [&] { return cell.grab().toImage().pixelColor(300, 25); };
+
+    EXPECT_EQ(colourAt(), QColor(255, 255, 255));
+    cell.setSelected(true);
+    EXPECT_EQ(colourAt(), QColor(30, 120, 200));
+    // Deselected with animation, the touched picture fades away.
+    cell.setSelected(false, true);
+    EXPECT_TRUE(waitUntil([&] { return touched->isHidden(); }, 2000));
+    EXPECT_EQ(colourAt(), QColor(255, 255, 255));
+    cell.setSelected(true);
+    EXPECT_EQ(colourAt(), QColor(30, 120, 200));
+}
