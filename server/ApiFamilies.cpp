@@ -9,6 +9,7 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerBookingApi(registry, context);
     registerDoctorApi(registry, context);
     registerReportApi(registry, context);
+    registerRecordApi(registry, context);
     registerFloorApi(registry, context);
     registerEncyclopediaApi(registry, context);
     registerTriageApi(registry, context);

@@ -37,6 +37,7 @@ constexpr int NotCancellable = 653;
 constexpr int DoctorUnknown = 654;
 constexpr int ReportUnknown = 655;
 constexpr int NoAppointments = 656;
+constexpr int RecordUnknown = 661;
 }  // namespace Result
 
 // One picture of a multipart upload ("attachment_1", ...), kept in memory.

@@ -1,6 +1,7 @@
 #include "RequestReader.h"
 
 #include "Multipart.h"
+#include "UploadText.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -35,7 +36,7 @@ ApiBody readApiBody(const QByteArray& body, const QString& multipartType)
     }
     for (multipart::Part& part : multipart::parse(body, multipart::boundaryOf(multipartType))) {
         if (part.name == QLatin1String("requestData"))
-            read.envelope = envelopeOf(part.bytes);
+            read.envelope = uploadTextOf(part.bytes);  // the app's record texts, hand-built
         else
             read.attachments.push_back(Attachment{part.name, part.filename, part.contentType, std::move(part.bytes), QString()});
     }

@@ -211,6 +211,8 @@ struct SampleServer::Impl {
             return;
         }
         for (Attachment& a : parsed.attachments) {
+            if (a.data.isEmpty())
+                continue;  // the app sends an empty picture part when there is no picture
             if (!Uploads::pictureType(a.data)) {
                 reply(res, shownCode, fail(Result::BadRequest, QStringLiteral("只能上传PNG或JPEG图片")));
                 return;

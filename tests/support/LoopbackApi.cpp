@@ -1,5 +1,7 @@
 #include "LoopbackApi.h"
 
+#include "UploadText.h"
+
 #include "Multipart.h"
 
 #include "support/Screens.h"
@@ -207,9 +209,9 @@ struct LoopbackApi::Impl {
         } else if (req.has_param("requestData")) {
             r.requestData = fromStd(req.get_param_value("requestData"));
         }
-        const QJsonDocument doc = QJsonDocument::fromJson(r.requestData.toUtf8());
-        if (doc.isObject()) {
-            r.envelope = doc.object().toVariantMap();
+        // The app's hand-built record texts are read as the sample server reads them.
+        if (const auto envelope = lanyi::server::reader::uploadTextOf(r.requestData.toUtf8())) {
+            r.envelope = envelope->toVariantMap();
             r.tx = r.envelope.value(QStringLiteral("TX")).toString();
         }
         return r;
@@ -271,6 +273,8 @@ LoopbackApi::LoopbackApi(Options options) : d(std::make_unique<Impl>(options.tls
         return httplib::Server::HandlerResponse::Unhandled;
     });
     d->server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); });
+    // Pictures and pages a reply points to: scripted under the code "" (no envelope).
+    d->server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); });
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())

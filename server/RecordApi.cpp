@@ -1,0 +1,366 @@
+// The patient's own health records: medical history and medication records, each list kept
+// per signed-in patient. Ids are issued by the server and never reused.
+#include "ApiFamilies.h"
+#include "ApiRegistry.h"
+#include "ServerContext.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+#include <memory>
+#include <optional>
+
+namespace lanyi::server {
+namespace {
+
+constexpr qsizetype kMaxRecordsPerKind = 2000;
+constexpr qsizetype kMaxText = 2000;
+const QString kStateName = QStringLiteral("health-records");
+
+// Every patient's records by kind ("history", "medication"), seeded from the fixtures and
+// replaced by what is stored for a patient who changed anything.
+struct RecordState {
+    QJsonObject patients;  // user id → {kind → [record]}
+    qint64 nextId = 100000;
+
+    QJsonArray list(const QString& userId, const QString& kind) const
+    {
+        return patients.value(userId).toObject().value(kind).toArray();
+    }
+    void setList(const QString& userId, const QString& kind, const QJsonArray& list)
+    {
+        QJsonObject patient = patients.value(userId).toObject();
+        patient.insert(kind, list);
+        patients.insert(userId, patient);
+    }
+    bool save(ServerContext& ctx) const
+    {
+        return ctx.state().save(kStateName, QJsonObject{{QStringLiteral("patients"), patients},
+                                                        {QStringLiteral("next_id"), QString::number(nextId)}});
+    }
+};
+
+// The fields a request may set, as text; the rest of a record is the server's own.
+const QStringList kHistoryFields{QStringLiteral("time"), QStringLiteral("name"), QStringLiteral("detail")};
+const QStringList kMedicationFields{QStringLiteral("start_time"), QStringLiteral("stop_time"), QStringLiteral("drug_name"),
+                                    QStringLiteral("drug_dose"),  QStringLiteral("drug_way"),  QStringLiteral("unit"),
+                                    QStringLiteral("frequency")};
+
+// The record with the call's fields copied in, or the reply refusing an overlong one.
+std::optional<QJsonObject> copyFields(QJsonObject& record, const ApiCall& call, const QStringList& fields)
+{
+    for (const QString& f : fields) {
+        QString value;
+        if (auto refused = call.boundedText(f, kMaxText, value))
+            return refused;
+        record.insert(f, value);
+    }
+    return std::nullopt;
+}
+
+qsizetype indexOfId(const QJsonArray& list, qint64 id)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (integerOf(list.at(i).toObject().value(QStringLiteral("id")), -1) == id)
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject saved(const RecordState& state, ServerContext& ctx)
+{
+    return state.save(ctx) ? ok() : fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+}
+
+// One record kind: list, add, modify and delete, each on the caller's own records only.
+void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind,
+                  const QStringList& fields, const QString& listCode, const QString& addCode, const QString& modifyCode,
+                  const QString& deleteCode)
+{
+    registry.add(
+        listCode,
+        [state, kind](const ApiCall& call, ServerContext&) { return ok(page(state->list(call.userId, kind), call, 50000)); },
+        Access::Session);
+
+    registry.add(
+        addCode,
+        [state, kind, fields](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
+            if (list.size() >= kMaxRecordsPerKind)
+                return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
+            QJsonObject record{{QStringLiteral("id"), QString::number(state->nextId + 1)}};
+            if (auto refused = copyFields(record, call, fields))
+                return *refused;
+            if (call.body.contains(QStringLiteral("type")))
+                record.insert(QStringLiteral("type"), integerOf(call.body.value(QStringLiteral("type")), 3));
+            ++state->nextId;
+            list.append(record);
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
+        },
+        Access::Session);
+
+    registry.add(
+        modifyCode,
+        [state, kind, fields](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            QJsonObject record = list.at(at).toObject();
+            if (auto refused = copyFields(record, call, fields))
+                return *refused;
+            list.replace(at, record);
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
+        },
+        Access::Session);
+
+    registry.add(
+        deleteCode,
+        [state, kind](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            list.removeAt(at);
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
+        },
+        Access::Session);
+}
+
+// Check records: lab sheets (items of a template), imaging and other reports (a diagnosis),
+// each with at most one picture.
+struct CheckTemplates {
+    QJsonObject groups;                 // "check_list", "video_report", "other", as the app lists them
+    QHash<qint64, QJsonObject> byId;    // every template, lab sheets with their "items"
+};
+
+CheckTemplates loadTemplates(const QJsonObject& fixture)
+{
+    CheckTemplates t;
+    for (const QString& group : {QStringLiteral("check_list"), QStringLiteral("video_report"), QStringLiteral("other")}) {
+        QJsonArray shown;
+        for (const QJsonValue& v : fixture.value(group).toArray()) {
+            const QJsonObject o = v.toObject();
+            t.byId.insert(integerOf(o.value(QStringLiteral("id"))), o);
+            shown.append(QJsonObject{{QStringLiteral("id"), o.value(QStringLiteral("id"))},
+                                     {QStringLiteral("name"), o.value(QStringLiteral("name"))},
+                                     {QStringLiteral("type"), o.value(QStringLiteral("type"))}});
+        }
+        t.groups.insert(group, shown);
+    }
+    return t;
+}
+
+QString unitName(const QJsonObject& item, qint64 unitId)
+{
+    for (const QJsonValue& u : item.value(QStringLiteral("listModel")).toArray()) {
+        if (integerOf(u.toObject().value(QStringLiteral("id")), -1) == unitId)
+            return u.toObject().value(QStringLiteral("name")).toString();
+    }
+    return QString();
+}
+
+// The lab sheet's rows as stored: one per item the text names, checked against the template.
+std::optional<QJsonArray> readItems(const QJsonObject& templ, const QJsonArray& rows, QString* error)
+{
+    QHash<qint64, QJsonObject> items;
+    for (const QJsonValue& v : templ.value(QStringLiteral("items")).toArray())
+        items.insert(integerOf(v.toObject().value(QStringLiteral("id"))), v.toObject());
+    QJsonArray stored;
+    for (const QJsonValue& v : rows) {
+        const QJsonObject row = v.toObject();
+        const qint64 itemId = integerOf(row.value(QStringLiteral("id")), -1);
+        if (!items.contains(itemId)) {
+            *error = QStringLiteral("检查项目不存在");
+            return std::nullopt;
+        }
+        const QJsonObject item = items.value(itemId);
+        QString value = textOf(row.value(QStringLiteral("value")));
+        if (value.size() > 32) {
+            *error = QStringLiteral("数值过长");
+            return std::nullopt;
+        }
+        stored.append(QJsonObject{{QStringLiteral("item_id"), QString::number(itemId)},
+                                  {QStringLiteral("value"), value},
+                                  {QStringLiteral("unit"), unitName(item, integerOf(row.value(QStringLiteral("unit_id")), -1))}});
+    }
+    return stored;
+}
+
+QJsonObject checkSummary(const QJsonObject& record, const CheckTemplates& templates)
+{
+    const QJsonObject templ = templates.byId.value(integerOf(record.value(QStringLiteral("template_id"))));
+    return QJsonObject{{QStringLiteral("id"), record.value(QStringLiteral("id"))},
+                       {QStringLiteral("name"), templ.value(QStringLiteral("name"))},
+                       {QStringLiteral("check_time"), record.value(QStringLiteral("check_time"))},
+                       {QStringLiteral("is_picture"), record.value(QStringLiteral("picture")).toString().isEmpty() ? 0 : 1},
+                       {QStringLiteral("type"), record.value(QStringLiteral("type"))}};
+}
+
+QJsonObject checkDetail(const QJsonObject& record, const CheckTemplates& templates)
+{
+    const QJsonObject templ = templates.byId.value(integerOf(record.value(QStringLiteral("template_id"))));
+    QJsonObject detail = checkSummary(record, templates);
+    detail.insert(QStringLiteral("id"), templ.value(QStringLiteral("id")));  // the template's, as the editors expect
+    detail.insert(QStringLiteral("content"), record.value(QStringLiteral("content")).toString());
+    const QString picture = record.value(QStringLiteral("picture")).toString();
+    detail.insert(QStringLiteral("picture_list"), picture.isEmpty() ? QJsonArray() : QJsonArray{picture});
+    QHash<QString, QJsonObject> stored;
+    for (const QJsonValue& v : record.value(QStringLiteral("items")).toArray())
+        stored.insert(textOf(v.toObject().value(QStringLiteral("item_id"))), v.toObject());
+    QJsonArray list;  // one entry per template item, in its order
+    for (const QJsonValue& v : templ.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject item = v.toObject();
+        const QString itemId = textOf(item.value(QStringLiteral("id")));
+        const bool plusMinus = item.value(QStringLiteral("type")).toString() != QStringLiteral("1");
+        const QJsonObject s = stored.value(itemId);
+        list.append(QJsonObject{{QStringLiteral("name"), item.value(QStringLiteral("name"))},
+                                {QStringLiteral("type"), plusMinus ? 2 : 1},
+                                {QStringLiteral("value"), s.value(QStringLiteral("value")).toString()},
+                                {QStringLiteral("unit"), s.value(QStringLiteral("unit")).toString()},
+                                {QStringLiteral("is_show"), stored.contains(itemId) ? 1 : 0}});
+    }
+    detail.insert(QStringLiteral("list"), list);
+    return detail;
+}
+
+void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordState>& state,
+                          const std::shared_ptr<const CheckTemplates>& templates)
+{
+    const QString kind = QStringLiteral("check");
+    registry.add(QStringLiteral("HT003010"), [templates](const ApiCall&, ServerContext&) { return ok(templates->groups); },
+                 Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003011"),
+        [templates](const ApiCall& call, ServerContext&) {
+            const QJsonObject templ = templates->byId.value(call.integer(QStringLiteral("id"), -1));
+            return ok(QJsonObject{{QStringLiteral("list"), templ.value(QStringLiteral("items")).toArray()}});
+        },
+        Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003013"),
+        [state, templates, kind](const ApiCall& call, ServerContext&) {
+            QJsonArray rows;
+            const QJsonArray all = state->list(call.userId, kind);
+            for (auto it = all.end(); it != all.begin();)  // newest first
+                rows.append(checkSummary((*--it).toObject(), *templates));
+            return ok(page(rows, call, 100000));
+        },
+        Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003014"),
+        [state, templates, kind](const ApiCall& call, ServerContext&) {
+            const QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            return ok(checkDetail(list.at(at).toObject(), *templates));
+        },
+        Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003018"),
+        [state, kind](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            list.removeAt(at);
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
+        },
+        Access::Session);
+
+    // Adding ("HT003012") and changing ("HT003022") come as the app's upload texts, with the picture.
+    auto upload = [state, templates, kind](const ApiCall& call, ServerContext& ctx, bool modifying) {
+        QJsonArray list = state->list(call.userId, kind);
+        qsizetype at = -1;
+        if (modifying) {
+            at = indexOfId(list, call.integer(QStringLiteral("record_id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+        } else if (list.size() >= kMaxRecordsPerKind) {
+            return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
+        }
+        const qint64 templateId = call.integer(QStringLiteral("id"), -1);
+        if (!templates->byId.contains(templateId))
+            return fail(Result::BadRequest, QStringLiteral("检查单模板不存在"));
+        const QJsonObject templ = templates->byId.value(templateId);
+        const qint64 type = call.integer(QStringLiteral("type"), 3);
+        QString date, content;
+        if (auto refused = call.boundedText(QStringLiteral("date"), 20, date))
+            return *refused;
+        if (auto refused = call.boundedText(QStringLiteral("content"), kMaxText, content))
+            return *refused;
+        QJsonArray items;
+        if (type == 1) {
+            QString error;
+            const auto read = readItems(templ, call.body.value(QStringLiteral("list")).toArray(), &error);
+            if (!read)
+                return fail(Result::BadRequest, error);
+            items = *read;
+        }
+        const bool withPicture = call.text(QStringLiteral("file_count")) == QStringLiteral("1") && !call.attachments.empty();
+        QJsonObject record = modifying ? list.at(at).toObject() : QJsonObject{{QStringLiteral("id"), QString::number(++state->nextId)}};
+        record.insert(QStringLiteral("template_id"), QString::number(templateId));
+        record.insert(QStringLiteral("type"), type == 1 || type == 2 ? type : 3);
+        record.insert(QStringLiteral("check_time"), date);
+        record.insert(QStringLiteral("content"), content);
+        record.insert(QStringLiteral("items"), items);
+        record.insert(QStringLiteral("picture"), withPicture ? call.attachments.front().url : QString());
+        if (modifying)
+            list.replace(at, record);
+        else
+            list.append(record);
+        state->setList(call.userId, kind, list);
+        if (!state->save(ctx))
+            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        // Upload replies speak through "M", as the app reads them.
+        const QString said = modifying ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
+        return ok(QJsonObject{{QStringLiteral("M"), said}}, said);
+    };
+    registry.add(
+        QStringLiteral("HT003012"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, false); },
+        Access::Upload);
+    registry.add(
+        QStringLiteral("HT003022"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, true); },
+        Access::Upload);
+}
+
+}  // namespace
+
+void registerRecordApi(ApiRegistry& registry, ServerContext& context)
+{
+    auto state = std::make_shared<RecordState>();
+    state->patients = context.fixtures().object(QStringLiteral("records"));
+    const QJsonObject stored = context.state().loadObject(kStateName);
+    const QJsonObject storedPatients = stored.value(QStringLiteral("patients")).toObject();
+    for (auto it = storedPatients.begin(); it != storedPatients.end(); ++it) {
+        if (it.value().isObject())
+            state->patients.insert(it.key(), it.value());
+    }
+    // Ids are never reused, not even those of the fixtures.
+    state->nextId = std::max(state->nextId, integerOf(stored.value(QStringLiteral("next_id"))));
+    for (const QJsonValue& patient : std::as_const(state->patients)) {
+        const QJsonObject kinds = patient.toObject();
+        for (const QJsonValue& list : kinds) {
+            for (const QJsonValue& v : list.toArray())
+                state->nextId = std::max(state->nextId, integerOf(v.toObject().value(QStringLiteral("id"))));
+        }
+    }
+
+    registerKind(registry, state, QStringLiteral("history"), kHistoryFields, QStringLiteral("HT003004"),
+                 QStringLiteral("HT003001"), QStringLiteral("HT003019"), QStringLiteral("HT003015"));
+    registerCheckRecords(registry, state,
+                         std::make_shared<const CheckTemplates>(loadTemplates(context.fixtures().object(QStringLiteral("check_templates")))));
+    registerKind(registry, state, QStringLiteral("medication"), kMedicationFields, QStringLiteral("HT003005"),
+                 QStringLiteral("HT003002"), QStringLiteral("HT003020"), QStringLiteral("HT003016"));
+}
+
+}  // namespace lanyi::server

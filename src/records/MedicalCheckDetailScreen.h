@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Tools/TalvoViewStyle.h"
+
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <memory>
+
+// What the three check-record detail screens share: the record's "HT003014" request, the
+// thumbnail with its enlargement, and "修改", which opens the kind's editor once the record
+// (and its picture) have loaded, so an edit never starts from nothing.
+class MedicalCheckDetailScreen : public TalvoViewStyle {
+public:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void setId(qint64 value) { Id = value; }
+    void changeAct();
+    void picAct();
+
+    qint64 Id = 0;
+    std::optional<QVariantMap> dic;
+    QString picUrl;
+    QPointer<ui::ImageView> imageView;
+    QPointer<ui::Label> noDataLabel;
+
+protected:
+    // The record's reply has come; the screen shows it.
+    virtual void showRecord() = 0;
+    // The kind's editor, with what this kind hands over besides the common properties.
+    virtual std::shared_ptr<TalvoViewStyle> makeEditor() = 0;
+
+    ui::ImageView* addThumbnail(ui::View* parent, double x, double y);
+    void updateChangeButton();
+
+    bool pictureSettled_ = true;
+    ui::Button* changeButton_ = nullptr;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+#include "ui/Image.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+// What the health-record screens share: the blue buttons, the "暂无数据" label, the framed
+// boxes of the editors and the date panel.
+namespace ui {
+class ImageView;
+class ViewController;
+}  // namespace ui
+
+namespace records {
+
+QColor blue();  // the app's blue, 0/63/152
+QColor orange();
+QColor cellBorder();  // 235/239/240
+
+double screenWidth();
+double screenHeight();  // the window's height; screens below the bar reckon with 64 less
+
+// "添  加" and the other big buttons: bold 20, the app's blue in both states.
+ui::Button* addBlueButton(ui::View* parent, const ui::Rect& frame, const QString& title);
+
+// A framed box ("fullcheck_cell.png") under an editor's row.
+void addFramedBox(ui::View* parent, const ui::Rect& frame);
+
+// Today's date in the device's time zone, "yyyy-MM-dd".
+QString todayText();
+QString dateText(const QDateTime& moment);
+
+// The "暂无数据" label: shown centred over the screen when a list has no rows, removed when rows come.
+void showNoData(ui::View* screenView, QPointer<ui::Label>& label);
+void hideNoData(QPointer<ui::Label>& label);
+
+// The date panel of the editors: a transparent button over the whole screen holding the date
+// picker and "完  成". Hidden at first; a tap outside the picker hides it again.
+struct DatePanel {
+    ui::Button* timeView = nullptr;
+    ui::DatePicker* datePicker = nullptr;
+    ui::Button* done = nullptr;
+};
+DatePanel addDatePanel(ui::View* screenView, const QColor& doneColor, std::function<void()> onDone,
+                       std::function<void()> onOutside);
+
+// Removes the row whose "id" is the record's (not the row at an index, which a reload may have moved).
+void removeById(QVariantList& rows, qint64 recordId);
+
+// "操作选择": "拍照" or "来自照片", with the alerts for a missing camera or library; `picked`
+// hears the picture the person chose.
+void choosePicture(ui::ViewController* screen, std::function<void(const ui::Image&)> picked);
+
+// The thumbnail of a record's picture: a grey frame holding a button with the picture, and
+// "点击查看大图" under it. `tapped` opens the enlargement; `ended` hears when the download has
+// ended, whether it brought a picture or not.
+ui::ImageView* addThumbnail(ui::View* parent, double x, double y, const QString& url, std::function<void()> tapped,
+                            std::function<void()> ended = {});
+
+// The enlargement of a picture: a grey cover with a zoomable square; a tap closes it.
+void showEnlargement(ui::View* screenView, const ui::Image& picture);
+
+}  // namespace records
