@@ -177,6 +177,8 @@ qint64 maxReplyBytes()
     bool ok = false;
     const qint64 n = value("MAX_REPLY_BYTES").toLongLong(&ok);
     return ok && n > 0 ? n : qint64(32) << 20;  // an unreadable value keeps the default
+}
+
 QString articleBaseUrl()
 {
     const QString v = value("ARTICLE_BASE_URL");
