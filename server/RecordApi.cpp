@@ -17,7 +17,7 @@ constexpr qsizetype kMaxRecordsPerKind = 2000;
 constexpr qsizetype kMaxText = 2000;
 const QString kStateName = QStringLiteral("health-records");
 
-// Every patient's records by kind ("history", "medication"), seeded from the fixtures and
+// Every patient's records by kind ("history", "medication", "check", "discomfort"), seeded from the fixtures and
 // replaced by what is stored for a patient who changed anything.
 struct RecordState {
     QJsonObject patients;  // user id → {kind → [record]}
@@ -333,6 +333,184 @@ void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordSta
         Access::Upload);
 }
 
+// Discomfort records: a date, body parts with the symptoms felt there, a detail and at most
+// one picture. The body parts and their symptoms are the hospital's list.
+struct BodyParts {
+    QJsonArray parts;                    // {id, name} as the app lists them
+    QHash<qint64, QJsonObject> byId;     // with their "symptoms"
+};
+
+BodyParts loadBodyParts(const QJsonObject& fixture)
+{
+    BodyParts b;
+    for (const QJsonValue& v : fixture.value(QStringLiteral("list")).toArray()) {
+        const QJsonObject o = v.toObject();
+        b.byId.insert(integerOf(o.value(QStringLiteral("id"))), o);
+        b.parts.append(QJsonObject{{QStringLiteral("id"), o.value(QStringLiteral("id"))}, {QStringLiteral("name"), o.value(QStringLiteral("name"))}});
+    }
+    return b;
+}
+
+QJsonObject discomfortSummary(const QJsonObject& record)
+{
+    QStringList symptoms;
+    for (const QJsonValue& v : record.value(QStringLiteral("parts")).toArray())
+        symptoms << v.toObject().value(QStringLiteral("sympton")).toString();
+    symptoms.removeAll(QString());
+    return QJsonObject{{QStringLiteral("id"), record.value(QStringLiteral("id"))},
+                       {QStringLiteral("sympton"), symptoms.join(QLatin1Char(','))},
+                       {QStringLiteral("time"), record.value(QStringLiteral("time"))},
+                       {QStringLiteral("is_picture"), record.value(QStringLiteral("picture")).toString().isEmpty() ? 0 : 1}};
+}
+
+QJsonObject discomfortDetail(const QJsonObject& record)
+{
+    QJsonArray parts;
+    for (const QJsonValue& v : record.value(QStringLiteral("parts")).toArray()) {
+        const QJsonObject part = v.toObject();
+        parts.append(QJsonObject{{QStringLiteral("id"), part.value(QStringLiteral("body_id"))},
+                                 {QStringLiteral("body_name"), part.value(QStringLiteral("body_name"))},
+                                 {QStringLiteral("sympton"), part.value(QStringLiteral("sympton"))}});
+    }
+    const QString picture = record.value(QStringLiteral("picture")).toString();
+    return QJsonObject{{QStringLiteral("model"), QJsonObject{{QStringLiteral("time"), record.value(QStringLiteral("time"))},
+                                                             {QStringLiteral("detail"), record.value(QStringLiteral("detail"))}}},
+                       {QStringLiteral("sympton_list"), parts},
+                       {QStringLiteral("picture_list"), picture.isEmpty() ? QJsonArray() : QJsonArray{picture}}};
+}
+
+// The text's items as stored: each a known body part, named once (a later item replaces the
+// symptoms of an earlier one for the same part).
+std::optional<QJsonArray> readBodyParts(const BodyParts& known, const QJsonArray& items, QString* error)
+{
+    constexpr qsizetype kMaxParts = 50;
+    if (items.size() > kMaxParts) {
+        *error = QStringLiteral("症状部位过多");
+        return std::nullopt;
+    }
+    QJsonArray stored;
+    QHash<qint64, qsizetype> at;
+    for (const QJsonValue& v : items) {
+        const QJsonObject item = v.toObject();
+        const std::optional<qint64> id = idOf(item.value(QStringLiteral("id")));
+        if (!id || !known.byId.contains(*id)) {
+            *error = QStringLiteral("症状部位不存在");
+            return std::nullopt;
+        }
+        const QString symptoms = textOf(item.value(QStringLiteral("sympton")));
+        if (symptoms.size() > 500) {
+            *error = QStringLiteral("症状过长");
+            return std::nullopt;
+        }
+        const QJsonObject part{{QStringLiteral("body_id"), QString::number(*id)},
+                               {QStringLiteral("body_name"), known.byId.value(*id).value(QStringLiteral("name"))},
+                               {QStringLiteral("sympton"), symptoms}};
+        if (at.contains(*id)) {
+            stored.replace(at.value(*id), part);
+        } else {
+            at.insert(*id, stored.size());
+            stored.append(part);
+        }
+    }
+    return stored;
+}
+
+void registerDiscomfortRecords(ApiRegistry& registry, const std::shared_ptr<RecordState>& state,
+                               const std::shared_ptr<const BodyParts>& bodyParts)
+{
+    const QString kind = QStringLiteral("discomfort");
+    registry.add(
+        QStringLiteral("HT003007"), [bodyParts](const ApiCall& call, ServerContext&) { return ok(page(bodyParts->parts, call, 50000)); },
+        Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003008"),
+        [bodyParts](const ApiCall& call, ServerContext&) {
+            const QJsonObject part = bodyParts->byId.value(call.integer(QStringLiteral("id"), -1));
+            return ok(page(part.value(QStringLiteral("symptoms")).toArray(), call, 50000));
+        },
+        Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003006"),
+        [state, kind](const ApiCall& call, ServerContext&) {
+            QJsonArray rows;
+            const QJsonArray all = state->list(call.userId, kind);
+            for (auto it = all.end(); it != all.begin();)  // newest first
+                rows.append(discomfortSummary((*--it).toObject()));
+            return ok(page(rows, call, 50000));
+        },
+        Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003009"),
+        [state, kind](const ApiCall& call, ServerContext&) {
+            const QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            return ok(discomfortDetail(list.at(at).toObject()));
+        },
+        Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003017"),
+        [state, kind](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            list.removeAt(at);
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
+        },
+        Access::Session);
+
+    // Adding ("HT003003") and changing ("HT003021") come as the app's upload texts, with the picture.
+    auto upload = [state, bodyParts, kind](const ApiCall& call, ServerContext& ctx, bool modifying) {
+        QJsonArray list = state->list(call.userId, kind);
+        qsizetype at = -1;
+        if (modifying) {
+            at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+        } else if (list.size() >= kMaxRecordsPerKind) {
+            return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
+        }
+        QString time, detail, error;
+        if (auto refused = call.boundedText(QStringLiteral("time"), 20, time))
+            return *refused;
+        if (auto refused = call.boundedText(QStringLiteral("detail"), kMaxText, detail))
+            return *refused;
+        const auto parts = readBodyParts(*bodyParts, call.body.value(QStringLiteral("list")).toArray(), &error);
+        if (!parts)
+            return fail(Result::BadRequest, error);
+        const bool withPicture = call.text(QStringLiteral("file_count")) == QStringLiteral("1") && !call.attachments.empty();
+        if (parts->isEmpty() && detail.isEmpty() && !withPicture)
+            return fail(Result::BadRequest, QStringLiteral("症状、详情、图片至少填写其中一种"));
+        QJsonObject record = modifying ? list.at(at).toObject() : QJsonObject{{QStringLiteral("id"), QString::number(++state->nextId)}};
+        record.insert(QStringLiteral("time"), time);
+        record.insert(QStringLiteral("detail"), detail);
+        record.insert(QStringLiteral("parts"), *parts);
+        record.insert(QStringLiteral("picture"), withPicture ? call.attachments.front().url : QString());
+        if (modifying)
+            list.replace(at, record);
+        else
+            list.append(record);
+        state->setList(call.userId, kind, list);
+        if (!state->save(ctx))
+            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        const QString said = modifying ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
+        return ok(QJsonObject{{QStringLiteral("M"), said}}, said);
+    };
+    registry.add(
+        QStringLiteral("HT003003"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, false); },
+        Access::Upload);
+    registry.add(
+        QStringLiteral("HT003021"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, true); },
+        Access::Upload);
+}
+
 }  // namespace
 
 void registerRecordApi(ApiRegistry& registry, ServerContext& context)
@@ -359,6 +537,8 @@ void registerRecordApi(ApiRegistry& registry, ServerContext& context)
                  QStringLiteral("HT003001"), QStringLiteral("HT003019"), QStringLiteral("HT003015"));
     registerCheckRecords(registry, state,
                          std::make_shared<const CheckTemplates>(loadTemplates(context.fixtures().object(QStringLiteral("check_templates")))));
+    registerDiscomfortRecords(registry, state,
+                              std::make_shared<const BodyParts>(loadBodyParts(context.fixtures().object(QStringLiteral("discomfort_body_parts")))));
     registerKind(registry, state, QStringLiteral("medication"), kMedicationFields, QStringLiteral("HT003005"),
                  QStringLiteral("HT003002"), QStringLiteral("HT003020"), QStringLiteral("HT003016"));
 }
