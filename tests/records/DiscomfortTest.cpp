@@ -1,13 +1,17 @@
 // Discomfort records: the byte-exact upload texts, the two pickers and what they hand the
 // editor, adding, modifying and deleting, against a scripted loopback api.
 #include "RecordPictures.h"
+#include "Accounts.h"
+#include "SampleServer.h"
 #include "records/DiscomfortRecordAddViewController.h"
 #include "records/DiscomfortRecordBodySymlistViewController.h"
 #include "records/DiscomfortRecordBodylistViewController.h"
 #include "records/DiscomfortRecordDetailViewController.h"
 #include "records/DiscomfortRecordViewController.h"
+#include "records/HealthRecordsMainViewController.h"
 #include "records/RecordUpload.h"
 
+#include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
 #include "Tools/QevActionSheet.h"
 #include "core/Globals.h"
@@ -20,6 +24,7 @@
 #include "ui/TextView.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -31,6 +36,30 @@ const qint64 kBigId = (qint64(1) << 32) + 6001;  // must not wrap to 6001
 LoopbackApi::Reply listReply(const QVariantList& rows)
 {
     return LoopbackApi::Reply::json({{"R", 200}, {"list", rows}, {"page_count", 1}});
+}
+
+// Through both pickers from the editor: the body part at `part`, then the symptoms at `rows`.
+void pickThrough(ui::NavigationController& nav, DiscomfortRecordAddViewController* editor, int part,
+                 const std::vector<int>& rows)
+{
+    auto top = [&]<typename T>(T*) {
+        T* screen = nullptr;
+        waitUntil([&] { return (screen = dynamic_cast<T*>(nav.topViewController().get())) != nullptr; });
+        return screen;
+    };
+    editor->addAct();
+    auto* parts = top(static_cast<DiscomfortRecordBodylistViewController*>(nullptr));
+    ASSERT_NE(parts, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return parts->TableList && parts->TableList->numberOfRowsInSection(0) > part; }));
+    parts->TableList->tapRow({0, part});
+    auto* symptoms = top(static_cast<DiscomfortRecordBodySymlistViewController*>(nullptr));
+    ASSERT_NE(symptoms, nullptr);
+    const int last = *std::max_element(rows.begin(), rows.end());
+    ASSERT_TRUE(waitUntil([&] { return symptoms->TableList && symptoms->TableList->numberOfRowsInSection(0) > last; }));
+    for (int row : rows)
+        symptoms->TableList->tapRow({0, row});
+    tap(buttonTitled(symptoms->view(), QStringLiteral("确  定")));
+    ASSERT_EQ(nav.topViewController().get(), editor);
 }
 
 class Discomfort : public ::testing::Test {
@@ -67,21 +96,9 @@ protected:
         return top;
     }
 
-    // Through both pickers from the editor: the body part at `part`, then the symptoms at `rows`.
     void pick(DiscomfortRecordAddViewController* editor, int part, const std::vector<int>& rows)
     {
-        editor->addAct();
-        auto* parts = waitForTop<DiscomfortRecordBodylistViewController>();
-        ASSERT_NE(parts, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return parts->TableList && parts->TableList->numberOfRowsInSection(0) == 2; }));
-        parts->TableList->tapRow({0, part});
-        auto* symptoms = waitForTop<DiscomfortRecordBodySymlistViewController>();
-        ASSERT_NE(symptoms, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return symptoms->TableList && symptoms->TableList->numberOfRowsInSection(0) == 3; }));
-        for (int row : rows)
-            symptoms->TableList->tapRow({0, row});
-        tap(buttonTitled(symptoms->view(), QStringLiteral("确  定")));
-        ASSERT_EQ(nav->topViewController().get(), editor);
+        pickThrough(*nav, editor, part, rows);
     }
 
     QString uploaded(const QString& code, bool* withPicture = nullptr)
@@ -155,6 +172,7 @@ TEST_F(Discomfort, PickersHandTheirChoiceOverOnceAndInListOrder)
     ASSERT_TRUE(waitUntil([&] { return symptoms->stateArray.size() == 3; }));
     EXPECT_EQ(api.last(QStringLiteral("HT003008"))->envelope.value("id").toLongLong(), 6);
     symptoms->TableList->tapRow({0, 0});
+    grab(window(), QStringLiteral("discomfort_symptoms"));
     symptoms->TableList->tapRow({0, 0});  // chosen and un-chosen
     ui::Recorder::instance().alerts.clear();
     tap(buttonTitled(symptoms->view(), QStringLiteral("确  定")));
@@ -358,6 +376,100 @@ TEST_F(Discomfort, ARecordWithNothingShowsNoData)
     nav->pushViewController(detail, false);
     EXPECT_TRUE(waitUntil([&] { return detail->noDataLabel && isShown(detail->noDataLabel); }));
     EXPECT_EQ(detail->TableList, nullptr);
+}
+
+
+// A person on the sample server: from the records menu, adds a discomfort with two body parts
+// and a picture, reads it, changes it and deletes it.
+TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
+{
+    QTemporaryDir stateDir;
+    lanyi::server::ServerOptions options;
+    options.stateDir = stateDir.path();
+    options.log = [](const QString&) {};
+    lanyi::server::SampleServer server(options);
+    QString error;
+    ASSERT_TRUE(server.load(&error)) << error.toStdString();
+    const int port = server.start(0);
+    ASSERT_GT(port, 0);
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+    ScopedEnv api("LANYI_API_URL", "http://" + host + "/api/exec/1.htm");
+    ScopedEnv probe("LANYI_PROBE_PUBLIC_HOST", host);
+    ScopedEnv probeServer("LANYI_PROBE_SERVER_HOST", host);
+
+    OKVNetRequest::request()->setOKVPostDict(
+        {{QStringLiteral("TX"), QStringLiteral("U001003")},
+         {QStringLiteral("login_name"), QStringLiteral("13800138000")},
+         {QStringLiteral("password"), lanyi::server::Accounts::sha256Hex(QStringLiteral("lanyi123"))}},
+        okv::Quiet, [](const QVariantMap& reply) {
+            userInfoDict = reply;
+            loginFlag = true;
+        });
+    ASSERT_TRUE(waitUntil([] { return loginFlag; }));
+
+    ui::NavigationBar::setAppearanceBackgroundImage(ui::Image::withColor(QColor(0, 63, 152)));
+    auto nav = showScreen(std::make_shared<HealthRecordsMainViewController>());
+    auto top = [&]<typename T>(T*) {
+        T* screen = nullptr;
+        waitUntil([&] { return (screen = dynamic_cast<T*>(nav->topViewController().get())) != nullptr; });
+        return screen;
+    };
+    tap(findAll<ui::Button>(nav->topViewController()->view())[3]);
+    auto* list = top(static_cast<DiscomfortRecordViewController*>(nullptr));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->TableList && list->TableList->numberOfRowsInSection(0) == 3; }));
+    wait(300);
+    grab(window(), QStringLiteral("discomfort_walk_list"));
+
+    tap(buttonTitled(list->view(), QStringLiteral("添  加")));
+    auto* editor = top(static_cast<DiscomfortRecordAddViewController*>(nullptr));
+    ASSERT_NE(editor, nullptr);
+    pickThrough(*nav, editor, 0, {0, 1});  // 头部: 头痛, 头晕
+    pickThrough(*nav, editor, 5, {0});     // 腹部: 腹痛
+    media::ImagePicker::setNextPick(photo());
+    tap(editor->addPicBtn);
+    tap(buttonTitled(findAll<QevActionSheet>(window()).back(), QStringLiteral("来自照片")));
+    ASSERT_TRUE(waitUntil([&] { return records::countsAsPicture(editor->postImage); }));
+    editor->detailTextview->typeText(QStringLiteral("午饭后出现，持续约两小时"));
+    grab(window(), QStringLiteral("discomfort_walk_add"));
+    tap(editor->saveButton);
+    ASSERT_TRUE(waitUntil([] { return topAlert() != nullptr; }));
+    EXPECT_EQ(topAlert()->message(), QStringLiteral("添加成功"));
+    tapAlertButton(0);
+    ASSERT_TRUE(waitUntil([&] { return list->TableList->numberOfRowsInSection(0) == 4; }));
+    EXPECT_EQ(ObjectForKey(list->listArray.first(), QStringLiteral("sympton")).toString(), QStringLiteral("头痛,头晕,腹痛"));
+
+    list->TableList->tapRow({0, 0});
+    auto* detail = top(static_cast<DiscomfortRecordDetailViewController*>(nullptr));
+    ASSERT_NE(detail, nullptr);
+    auto* change = static_cast<ui::Button*>(detail->navigationItem().rightBarButtonItem()->customView());
+    ASSERT_TRUE(waitUntil([&] { return change->isEnabled() && detail->imageView && !detail->imageView->image().isNull(); }));
+    wait(300);
+    grab(window(), QStringLiteral("discomfort_walk_detail"));
+    detail->picAct();
+    grab(window(), QStringLiteral("discomfort_walk_picture"));
+
+    tap(change);
+    editor = top(static_cast<DiscomfortRecordAddViewController*>(nullptr));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->keyArray.size(), 2);
+    tap(findAll<ui::Button>(editor->TableList->cellForRowAtIndexPath({0, 3})).back());  // 腹部 goes
+    tap(editor->saveButton);
+    ASSERT_TRUE(waitUntil([] { return topAlert() != nullptr; }));
+    EXPECT_EQ(topAlert()->message(), QStringLiteral("修改成功"));
+    tapAlertButton(0);
+    ASSERT_TRUE(waitUntil([&] { return nav->topViewController().get() == list; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return ObjectForKey(ObjectAtIndex(list->listArray, 0), QStringLiteral("sympton")).toString() == QStringLiteral("头痛,头晕");
+    }));
+    EXPECT_EQ(ReadInteger(ObjectForKey(list->listArray.first(), QStringLiteral("is_picture"))), 1);  // the same picture again
+
+    list->TableList->deleteRow({0, 0});
+    EXPECT_TRUE(waitUntil([&] { return list->TableList->numberOfRowsInSection(0) == 3; }));
+    ui::NavigationBar::setAppearanceBackgroundImage(ui::Image());
+    closeAllScreens();
+    userInfoDict.clear();
+    loginFlag = false;
 }
 
 }  // namespace
