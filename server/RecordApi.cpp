@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJsonArray>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,84 @@ QJsonObject saved(const RecordState& state, ServerContext& ctx)
     return state.save(ctx) ? ok() : fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
 }
 
+// Deleting one of the caller's own records by id.
+void registerDelete(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind, const QString& code)
+{
+    registry.add(
+        code,
+        [state, kind](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            list.removeAt(at);
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
+        },
+        Access::Session);
+}
+
+// One of the caller's own records by id, in the shape the app reads.
+void registerDetail(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind, const QString& code,
+                    std::function<QJsonObject(const QJsonObject&)> shape)
+{
+    registry.add(
+        code,
+        [state, kind, shape](const ApiCall& call, ServerContext&) {
+            const QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            return ok(shape(list.at(at).toObject()));
+        },
+        Access::Session);
+}
+
+// A record upload (the app's hand-built text with its picture): `read` fills the record from
+// the call, or refuses it; the record is then added or replaces the one the call names by
+// `idKey`. Upload replies speak through "M", as the app reads them.
+using ReadUpload = std::function<std::optional<QJsonObject>(const ApiCall&, QJsonObject&)>;
+void registerUploads(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind,
+                     const QString& addCode, const QString& modifyCode, const QString& idKey, ReadUpload read)
+{
+    auto upload = [state, kind, idKey, read](const ApiCall& call, ServerContext& ctx, bool modifying) {
+        QJsonArray list = state->list(call.userId, kind);
+        qsizetype at = -1;
+        if (modifying) {
+            at = indexOfId(list, call.integer(idKey, -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+        } else if (list.size() >= kMaxRecordsPerKind) {
+            return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
+        }
+        QJsonObject record = modifying ? list.at(at).toObject() : QJsonObject();
+        if (auto refused = read(call, record))
+            return *refused;
+        if (modifying) {
+            list.replace(at, record);
+        } else {
+            record.insert(QStringLiteral("id"), QString::number(++state->nextId));
+            list.append(record);
+        }
+        state->setList(call.userId, kind, list);
+        if (!state->save(ctx))
+            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        const QString said = modifying ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
+        return ok(QJsonObject{{QStringLiteral("M"), said}}, said);
+    };
+    registry.add(
+        addCode, [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, false); }, Access::Upload);
+    registry.add(
+        modifyCode, [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, true); }, Access::Upload);
+}
+
+// The picture of an upload, when the text counts one and it came.
+QString uploadedPicture(const ApiCall& call)
+{
+    const bool withPicture = call.text(QStringLiteral("file_count")) == QStringLiteral("1") && !call.attachments.empty();
+    return withPicture ? call.attachments.front().url : QString();
+}
+
 // One record kind: list, add, modify and delete, each on the caller's own records only.
 void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind,
                   const QStringList& fields, const QString& listCode, const QString& addCode, const QString& modifyCode,
@@ -116,18 +195,7 @@ void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& sta
         },
         Access::Session);
 
-    registry.add(
-        deleteCode,
-        [state, kind](const ApiCall& call, ServerContext& ctx) {
-            QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            list.removeAt(at);
-            state->setList(call.userId, kind, list);
-            return saved(*state, ctx);
-        },
-        Access::Session);
+    registerDelete(registry, state, kind, deleteCode);
 }
 
 // Check records: lab sheets (items of a template), imaging and other reports (a diagnosis),
@@ -253,41 +321,13 @@ void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordSta
         },
         Access::Session);
 
-    registry.add(
-        QStringLiteral("HT003014"),
-        [state, templates, kind](const ApiCall& call, ServerContext&) {
-            const QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            return ok(checkDetail(list.at(at).toObject(), *templates));
-        },
-        Access::Session);
-
-    registry.add(
-        QStringLiteral("HT003018"),
-        [state, kind](const ApiCall& call, ServerContext& ctx) {
-            QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            list.removeAt(at);
-            state->setList(call.userId, kind, list);
-            return saved(*state, ctx);
-        },
-        Access::Session);
+    registerDetail(registry, state, kind, QStringLiteral("HT003014"),
+                   [templates](const QJsonObject& record) { return checkDetail(record, *templates); });
+    registerDelete(registry, state, kind, QStringLiteral("HT003018"));
 
     // Adding ("HT003012") and changing ("HT003022") come as the app's upload texts, with the picture.
-    auto upload = [state, templates, kind](const ApiCall& call, ServerContext& ctx, bool modifying) {
-        QJsonArray list = state->list(call.userId, kind);
-        qsizetype at = -1;
-        if (modifying) {
-            at = indexOfId(list, call.integer(QStringLiteral("record_id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-        } else if (list.size() >= kMaxRecordsPerKind) {
-            return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
-        }
+    registerUploads(registry, state, kind, QStringLiteral("HT003012"), QStringLiteral("HT003022"), QStringLiteral("record_id"),
+                    [templates](const ApiCall& call, QJsonObject& record) -> std::optional<QJsonObject> {
         const qint64 templateId = call.integer(QStringLiteral("id"), -1);
         if (!templates->byId.contains(templateId))
             return fail(Result::BadRequest, QStringLiteral("检查单模板不存在"));
@@ -295,9 +335,9 @@ void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordSta
         const qint64 type = call.integer(QStringLiteral("type"), 3);
         QString date, content;
         if (auto refused = call.boundedText(QStringLiteral("date"), 20, date))
-            return *refused;
+            return refused;
         if (auto refused = call.boundedText(QStringLiteral("content"), kMaxText, content))
-            return *refused;
+            return refused;
         QJsonArray items;
         if (type == 1) {
             QString error;
@@ -306,31 +346,14 @@ void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordSta
                 return fail(Result::BadRequest, error);
             items = *read;
         }
-        const bool withPicture = call.text(QStringLiteral("file_count")) == QStringLiteral("1") && !call.attachments.empty();
-        QJsonObject record = modifying ? list.at(at).toObject() : QJsonObject{{QStringLiteral("id"), QString::number(++state->nextId)}};
         record.insert(QStringLiteral("template_id"), QString::number(templateId));
         record.insert(QStringLiteral("type"), type == 1 || type == 2 ? type : 3);
         record.insert(QStringLiteral("check_time"), date);
         record.insert(QStringLiteral("content"), content);
         record.insert(QStringLiteral("items"), items);
-        record.insert(QStringLiteral("picture"), withPicture ? call.attachments.front().url : QString());
-        if (modifying)
-            list.replace(at, record);
-        else
-            list.append(record);
-        state->setList(call.userId, kind, list);
-        if (!state->save(ctx))
-            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
-        // Upload replies speak through "M", as the app reads them.
-        const QString said = modifying ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
-        return ok(QJsonObject{{QStringLiteral("M"), said}}, said);
-    };
-    registry.add(
-        QStringLiteral("HT003012"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, false); },
-        Access::Upload);
-    registry.add(
-        QStringLiteral("HT003022"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, true); },
-        Access::Upload);
+        record.insert(QStringLiteral("picture"), uploadedPicture(call));
+        return std::nullopt;
+    });
 }
 
 // Discomfort records: a date, body parts with the symptoms felt there, a detail and at most
@@ -442,73 +465,29 @@ void registerDiscomfortRecords(ApiRegistry& registry, const std::shared_ptr<Reco
         },
         Access::Session);
 
-    registry.add(
-        QStringLiteral("HT003009"),
-        [state, kind](const ApiCall& call, ServerContext&) {
-            const QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            return ok(discomfortDetail(list.at(at).toObject()));
-        },
-        Access::Session);
-
-    registry.add(
-        QStringLiteral("HT003017"),
-        [state, kind](const ApiCall& call, ServerContext& ctx) {
-            QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            list.removeAt(at);
-            state->setList(call.userId, kind, list);
-            return saved(*state, ctx);
-        },
-        Access::Session);
+    registerDetail(registry, state, kind, QStringLiteral("HT003009"), discomfortDetail);
+    registerDelete(registry, state, kind, QStringLiteral("HT003017"));
 
     // Adding ("HT003003") and changing ("HT003021") come as the app's upload texts, with the picture.
-    auto upload = [state, bodyParts, kind](const ApiCall& call, ServerContext& ctx, bool modifying) {
-        QJsonArray list = state->list(call.userId, kind);
-        qsizetype at = -1;
-        if (modifying) {
-            at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-        } else if (list.size() >= kMaxRecordsPerKind) {
-            return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
-        }
+    registerUploads(registry, state, kind, QStringLiteral("HT003003"), QStringLiteral("HT003021"), QStringLiteral("id"),
+                    [bodyParts](const ApiCall& call, QJsonObject& record) -> std::optional<QJsonObject> {
         QString time, detail, error;
         if (auto refused = call.boundedText(QStringLiteral("time"), 20, time))
-            return *refused;
+            return refused;
         if (auto refused = call.boundedText(QStringLiteral("detail"), kMaxText, detail))
-            return *refused;
+            return refused;
         const auto parts = readBodyParts(*bodyParts, call.body.value(QStringLiteral("list")).toArray(), &error);
         if (!parts)
             return fail(Result::BadRequest, error);
-        const bool withPicture = call.text(QStringLiteral("file_count")) == QStringLiteral("1") && !call.attachments.empty();
-        if (parts->isEmpty() && detail.isEmpty() && !withPicture)
+        const QString picture = uploadedPicture(call);
+        if (parts->isEmpty() && detail.isEmpty() && picture.isEmpty())
             return fail(Result::BadRequest, QStringLiteral("症状、详情、图片至少填写其中一种"));
-        QJsonObject record = modifying ? list.at(at).toObject() : QJsonObject{{QStringLiteral("id"), QString::number(++state->nextId)}};
         record.insert(QStringLiteral("time"), time);
         record.insert(QStringLiteral("detail"), detail);
         record.insert(QStringLiteral("parts"), *parts);
-        record.insert(QStringLiteral("picture"), withPicture ? call.attachments.front().url : QString());
-        if (modifying)
-            list.replace(at, record);
-        else
-            list.append(record);
-        state->setList(call.userId, kind, list);
-        if (!state->save(ctx))
-            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
-        const QString said = modifying ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
-        return ok(QJsonObject{{QStringLiteral("M"), said}}, said);
-    };
-    registry.add(
-        QStringLiteral("HT003003"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, false); },
-        Access::Upload);
-    registry.add(
-        QStringLiteral("HT003021"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, true); },
-        Access::Upload);
+        record.insert(QStringLiteral("picture"), picture);
+        return std::nullopt;
+    });
 }
 
 }  // namespace

@@ -53,11 +53,7 @@ void DiscomfortRecordAddViewController::viewDidLoad()
     textStr.clear();
     if (isData && !ListForKey(detailDic, QStringLiteral("picture_list")).isEmpty())
         postImage = detailImage;  // the detail screen's picture, sent again unless another is picked
-    TableList = view()->add<ui::TableView>(ui::Rect(0, 0, w, h - 119), ui::TableStyle::Plain);
-    TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableList->setBackgroundColor(Qt::transparent);
-    TableList->setDataSource(this);
-    TableList->setDelegate(this);
+    TableList = records::addTable(view(), ui::Rect(0, 0, w, h - 119), this, this);
 
     addSaveButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42));
     saveButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &DiscomfortRecordAddViewController::pressAct));

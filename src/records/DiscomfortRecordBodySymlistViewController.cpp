@@ -31,22 +31,9 @@ void DiscomfortRecordBodySymlistViewController::viewDidLoad()
                    &DiscomfortRecordBodySymlistViewController::listArray, nullptr,
                    [](DiscomfortRecordBodySymlistViewController& self, const lists::ListReply&) {
                        self.stateArray = QStringList(self.listArray.size(), QStringLiteral("0"));
-                       if (!self.isViewLoaded())
-                           return;
-                       if (self.listArray.isEmpty()) {
-                           records::showNoData(self.view(), self.noDataLabel);
-                           return;
-                       }
-                       records::hideNoData(self.noDataLabel);
-                       if (!self.TableList) {
-                           self.TableList = self.view()->add<ui::TableView>(
-                               ui::Rect(0, 0, records::screenWidth(), records::screenHeight() - 119), ui::TableStyle::Plain);
-                           self.TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-                           self.TableList->setBackgroundColor(Qt::transparent);
-                           self.TableList->setDataSource(&self);
-                           self.TableList->setDelegate(&self);
-                       }
-                       self.TableList->reloadData();
+                       if (self.isViewLoaded())
+                           records::showRows(self.view(), self.listArray.isEmpty(), self.noDataLabel, self.TableList,
+                                             records::screenHeight() - 119, &self, &self);
                    });
 }
 

@@ -92,21 +92,10 @@ void DiscomfortRecordDetailViewController::showRecord()
     symNameArray = ListForKey(*dic, QStringLiteral("sympton_list"));
     if (hasModel())
         detailHeight = textHeight(detailText(), 240);
-    if (symNameArray.isEmpty() && picUrl.isEmpty() && !hasModel()) {
-        records::showNoData(view(), noDataLabel);
-        return;
-    }
-    records::hideNoData(noDataLabel);
-    if (!TableList) {
-        TableList = view()->add<ui::TableView>(ui::Rect(0, 0, records::screenWidth(), records::screenHeight() - 64),
-                                               ui::TableStyle::Plain);
-        TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-        TableList->setBackgroundColor(Qt::transparent);
+    records::showRows(view(), symNameArray.isEmpty() && picUrl.isEmpty() && !hasModel(), noDataLabel, TableList,
+                      records::screenHeight() - 64, this, this);
+    if (TableList)
         TableList->setAllowsSelection(false);
-        TableList->setDataSource(this);
-        TableList->setDelegate(this);
-    }
-    TableList->reloadData();
 }
 
 int DiscomfortRecordDetailViewController::numberOfRowsInSection(ui::TableView*, int)

@@ -7,7 +7,7 @@
 #include "records/MedicalCheckUserListViewController.h"
 #include "records/MedicalCheckViewController.h"
 #include "records/RecordUpload.h"
-#include "RecordPictures.h"
+#include "RecordTestSupport.h"
 
 #include "Tools/Categories.h"
 #include "Tools/QevActionSheet.h"

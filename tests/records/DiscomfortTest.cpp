@@ -1,6 +1,6 @@
 // Discomfort records: the byte-exact upload texts, the two pickers and what they hand the
 // editor, adding, modifying and deleting, against a scripted loopback api.
-#include "RecordPictures.h"
+#include "RecordTestSupport.h"
 #include "Accounts.h"
 #include "SampleServer.h"
 #include "records/DiscomfortRecordAddViewController.h"
@@ -42,17 +42,12 @@ LoopbackApi::Reply listReply(const QVariantList& rows)
 void pickThrough(ui::NavigationController& nav, DiscomfortRecordAddViewController* editor, int part,
                  const std::vector<int>& rows)
 {
-    auto top = [&]<typename T>(T*) {
-        T* screen = nullptr;
-        waitUntil([&] { return (screen = dynamic_cast<T*>(nav.topViewController().get())) != nullptr; });
-        return screen;
-    };
     editor->addAct();
-    auto* parts = top(static_cast<DiscomfortRecordBodylistViewController*>(nullptr));
+    auto* parts = topOf<DiscomfortRecordBodylistViewController>(nav);
     ASSERT_NE(parts, nullptr);
     ASSERT_TRUE(waitUntil([&] { return parts->TableList && parts->TableList->numberOfRowsInSection(0) > part; }));
     parts->TableList->tapRow({0, part});
-    auto* symptoms = top(static_cast<DiscomfortRecordBodySymlistViewController*>(nullptr));
+    auto* symptoms = topOf<DiscomfortRecordBodySymlistViewController>(nav);
     ASSERT_NE(symptoms, nullptr);
     const int last = *std::max_element(rows.begin(), rows.end());
     ASSERT_TRUE(waitUntil([&] { return symptoms->TableList && symptoms->TableList->numberOfRowsInSection(0) > last; }));
@@ -91,9 +86,7 @@ protected:
     template <typename T>
     T* waitForTop()
     {
-        T* top = nullptr;
-        waitUntil([&] { return (top = dynamic_cast<T*>(nav->topViewController().get())) != nullptr; });
-        return top;
+        return topOf<T>(*nav);
     }
 
     void pick(DiscomfortRecordAddViewController* editor, int part, const std::vector<int>& rows)
@@ -409,20 +402,15 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
 
     ui::NavigationBar::setAppearanceBackgroundImage(ui::Image::withColor(QColor(0, 63, 152)));
     auto nav = showScreen(std::make_shared<HealthRecordsMainViewController>());
-    auto top = [&]<typename T>(T*) {
-        T* screen = nullptr;
-        waitUntil([&] { return (screen = dynamic_cast<T*>(nav->topViewController().get())) != nullptr; });
-        return screen;
-    };
     tap(findAll<ui::Button>(nav->topViewController()->view())[3]);
-    auto* list = top(static_cast<DiscomfortRecordViewController*>(nullptr));
+    auto* list = topOf<DiscomfortRecordViewController>(*nav);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitUntil([&] { return list->TableList && list->TableList->numberOfRowsInSection(0) == 3; }));
     wait(300);
     grab(window(), QStringLiteral("discomfort_walk_list"));
 
     tap(buttonTitled(list->view(), QStringLiteral("添  加")));
-    auto* editor = top(static_cast<DiscomfortRecordAddViewController*>(nullptr));
+    auto* editor = topOf<DiscomfortRecordAddViewController>(*nav);
     ASSERT_NE(editor, nullptr);
     pickThrough(*nav, editor, 0, {0, 1});  // 头部: 头痛, 头晕
     pickThrough(*nav, editor, 5, {0});     // 腹部: 腹痛
@@ -440,7 +428,7 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
     EXPECT_EQ(ObjectForKey(list->listArray.first(), QStringLiteral("sympton")).toString(), QStringLiteral("头痛,头晕,腹痛"));
 
     list->TableList->tapRow({0, 0});
-    auto* detail = top(static_cast<DiscomfortRecordDetailViewController*>(nullptr));
+    auto* detail = topOf<DiscomfortRecordDetailViewController>(*nav);
     ASSERT_NE(detail, nullptr);
     auto* change = static_cast<ui::Button*>(detail->navigationItem().rightBarButtonItem()->customView());
     ASSERT_TRUE(waitUntil([&] { return change->isEnabled() && detail->imageView && !detail->imageView->image().isNull(); }));
@@ -450,7 +438,7 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
     grab(window(), QStringLiteral("discomfort_walk_picture"));
 
     tap(change);
-    editor = top(static_cast<DiscomfortRecordAddViewController*>(nullptr));
+    editor = topOf<DiscomfortRecordAddViewController>(*nav);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->keyArray.size(), 2);
     tap(findAll<ui::Button>(editor->TableList->cellForRowAtIndexPath({0, 3})).back());  // 腹部 goes

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/Screens.h"
+
 #include "ui/Image.h"
+#include "ui/NavigationController.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -16,6 +19,15 @@ inline ui::Image photo()
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb(x, y, int(noise.bounded(256))));
     return ui::Image(image);
+}
+
+// The screen on top of the stack once it is a T, or none when it does not become one.
+template <typename T>
+T* topOf(ui::NavigationController& nav)
+{
+    T* top = nullptr;
+    waitUntil([&] { return (top = dynamic_cast<T*>(nav.topViewController().get())) != nullptr; });
+    return top;
 }
 
 }  // namespace testsupport
