@@ -498,9 +498,15 @@ void registerRecordApi(ApiRegistry& registry, ServerContext& context)
     state->patients = context.fixtures().object(QStringLiteral("records"));
     const QJsonObject stored = context.state().loadObject(kStateName);
     const QJsonObject storedPatients = stored.value(QStringLiteral("patients")).toObject();
+    // Kind by kind: a kind the stored state does not know yet (added to the fixtures later) still shows.
     for (auto it = storedPatients.begin(); it != storedPatients.end(); ++it) {
-        if (it.value().isObject())
-            state->patients.insert(it.key(), it.value());
+        if (!it.value().isObject())
+            continue;
+        QJsonObject patient = state->patients.value(it.key()).toObject();
+        const QJsonObject kinds = it.value().toObject();
+        for (auto kind = kinds.begin(); kind != kinds.end(); ++kind)
+            patient.insert(kind.key(), kind.value());
+        state->patients.insert(it.key(), patient);
     }
     // Ids are never reused, not even those of the fixtures.
     state->nextId = std::max(state->nextId, integerOf(stored.value(QStringLiteral("next_id"))));
