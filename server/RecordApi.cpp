@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJsonArray>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,7 +18,7 @@ constexpr qsizetype kMaxRecordsPerKind = 2000;
 constexpr qsizetype kMaxText = 2000;
 const QString kStateName = QStringLiteral("health-records");
 
-// Every patient's records by kind ("history", "medication"), seeded from the fixtures and
+// Every patient's records by kind ("history", "medication", "check", "discomfort"), seeded from the fixtures and
 // replaced by what is stored for a patient who changed anything.
 struct RecordState {
     QJsonObject patients;  // user id → {kind → [record]}
@@ -72,6 +73,84 @@ QJsonObject saved(const RecordState& state, ServerContext& ctx)
     return state.save(ctx) ? ok() : fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
 }
 
+// Deleting one of the caller's own records by id.
+void registerDelete(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind, const QString& code)
+{
+    registry.add(
+        code,
+        [state, kind](const ApiCall& call, ServerContext& ctx) {
+            QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            list.removeAt(at);
+            state->setList(call.userId, kind, list);
+            return saved(*state, ctx);
+        },
+        Access::Session);
+}
+
+// One of the caller's own records by id, in the shape the app reads.
+void registerDetail(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind, const QString& code,
+                    std::function<QJsonObject(const QJsonObject&)> shape)
+{
+    registry.add(
+        code,
+        [state, kind, shape](const ApiCall& call, ServerContext&) {
+            const QJsonArray list = state->list(call.userId, kind);
+            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+            return ok(shape(list.at(at).toObject()));
+        },
+        Access::Session);
+}
+
+// A record upload (the app's hand-built text with its picture): `read` fills the record from
+// the call, or refuses it; the record is then added or replaces the one the call names by
+// `idKey`. Upload replies speak through "M", as the app reads them.
+using ReadUpload = std::function<std::optional<QJsonObject>(const ApiCall&, QJsonObject&)>;
+void registerUploads(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind,
+                     const QString& addCode, const QString& modifyCode, const QString& idKey, ReadUpload read)
+{
+    auto upload = [state, kind, idKey, read](const ApiCall& call, ServerContext& ctx, bool modifying) {
+        QJsonArray list = state->list(call.userId, kind);
+        qsizetype at = -1;
+        if (modifying) {
+            at = indexOfId(list, call.integer(idKey, -1));
+            if (at < 0)
+                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+        } else if (list.size() >= kMaxRecordsPerKind) {
+            return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
+        }
+        QJsonObject record = modifying ? list.at(at).toObject() : QJsonObject();
+        if (auto refused = read(call, record))
+            return *refused;
+        if (modifying) {
+            list.replace(at, record);
+        } else {
+            record.insert(QStringLiteral("id"), QString::number(++state->nextId));
+            list.append(record);
+        }
+        state->setList(call.userId, kind, list);
+        if (!state->save(ctx))
+            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        const QString said = modifying ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
+        return ok(QJsonObject{{QStringLiteral("M"), said}}, said);
+    };
+    registry.add(
+        addCode, [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, false); }, Access::Upload);
+    registry.add(
+        modifyCode, [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, true); }, Access::Upload);
+}
+
+// The picture of an upload, when the text counts one and it came.
+QString uploadedPicture(const ApiCall& call)
+{
+    const bool withPicture = call.text(QStringLiteral("file_count")) == QStringLiteral("1") && !call.attachments.empty();
+    return withPicture ? call.attachments.front().url : QString();
+}
+
 // One record kind: list, add, modify and delete, each on the caller's own records only.
 void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind,
                   const QStringList& fields, const QString& listCode, const QString& addCode, const QString& modifyCode,
@@ -116,18 +195,7 @@ void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& sta
         },
         Access::Session);
 
-    registry.add(
-        deleteCode,
-        [state, kind](const ApiCall& call, ServerContext& ctx) {
-            QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            list.removeAt(at);
-            state->setList(call.userId, kind, list);
-            return saved(*state, ctx);
-        },
-        Access::Session);
+    registerDelete(registry, state, kind, deleteCode);
 }
 
 // Check records: lab sheets (items of a template), imaging and other reports (a diagnosis),
@@ -253,41 +321,13 @@ void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordSta
         },
         Access::Session);
 
-    registry.add(
-        QStringLiteral("HT003014"),
-        [state, templates, kind](const ApiCall& call, ServerContext&) {
-            const QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            return ok(checkDetail(list.at(at).toObject(), *templates));
-        },
-        Access::Session);
-
-    registry.add(
-        QStringLiteral("HT003018"),
-        [state, kind](const ApiCall& call, ServerContext& ctx) {
-            QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            list.removeAt(at);
-            state->setList(call.userId, kind, list);
-            return saved(*state, ctx);
-        },
-        Access::Session);
+    registerDetail(registry, state, kind, QStringLiteral("HT003014"),
+                   [templates](const QJsonObject& record) { return checkDetail(record, *templates); });
+    registerDelete(registry, state, kind, QStringLiteral("HT003018"));
 
     // Adding ("HT003012") and changing ("HT003022") come as the app's upload texts, with the picture.
-    auto upload = [state, templates, kind](const ApiCall& call, ServerContext& ctx, bool modifying) {
-        QJsonArray list = state->list(call.userId, kind);
-        qsizetype at = -1;
-        if (modifying) {
-            at = indexOfId(list, call.integer(QStringLiteral("record_id"), -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-        } else if (list.size() >= kMaxRecordsPerKind) {
-            return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
-        }
+    registerUploads(registry, state, kind, QStringLiteral("HT003012"), QStringLiteral("HT003022"), QStringLiteral("record_id"),
+                    [templates](const ApiCall& call, QJsonObject& record) -> std::optional<QJsonObject> {
         const qint64 templateId = call.integer(QStringLiteral("id"), -1);
         if (!templates->byId.contains(templateId))
             return fail(Result::BadRequest, QStringLiteral("检查单模板不存在"));
@@ -295,9 +335,9 @@ void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordSta
         const qint64 type = call.integer(QStringLiteral("type"), 3);
         QString date, content;
         if (auto refused = call.boundedText(QStringLiteral("date"), 20, date))
-            return *refused;
+            return refused;
         if (auto refused = call.boundedText(QStringLiteral("content"), kMaxText, content))
-            return *refused;
+            return refused;
         QJsonArray items;
         if (type == 1) {
             QString error;
@@ -306,31 +346,148 @@ void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordSta
                 return fail(Result::BadRequest, error);
             items = *read;
         }
-        const bool withPicture = call.text(QStringLiteral("file_count")) == QStringLiteral("1") && !call.attachments.empty();
-        QJsonObject record = modifying ? list.at(at).toObject() : QJsonObject{{QStringLiteral("id"), QString::number(++state->nextId)}};
         record.insert(QStringLiteral("template_id"), QString::number(templateId));
         record.insert(QStringLiteral("type"), type == 1 || type == 2 ? type : 3);
         record.insert(QStringLiteral("check_time"), date);
         record.insert(QStringLiteral("content"), content);
         record.insert(QStringLiteral("items"), items);
-        record.insert(QStringLiteral("picture"), withPicture ? call.attachments.front().url : QString());
-        if (modifying)
-            list.replace(at, record);
-        else
-            list.append(record);
-        state->setList(call.userId, kind, list);
-        if (!state->save(ctx))
-            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
-        // Upload replies speak through "M", as the app reads them.
-        const QString said = modifying ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
-        return ok(QJsonObject{{QStringLiteral("M"), said}}, said);
-    };
+        record.insert(QStringLiteral("picture"), uploadedPicture(call));
+        return std::nullopt;
+    });
+}
+
+// Discomfort records: a date, body parts with the symptoms felt there, a detail and at most
+// one picture. The body parts and their symptoms are the hospital's list.
+struct BodyParts {
+    QJsonArray parts;                    // {id, name} as the app lists them
+    QHash<qint64, QJsonObject> byId;     // with their "symptoms"
+};
+
+BodyParts loadBodyParts(const QJsonObject& fixture)
+{
+    BodyParts b;
+    for (const QJsonValue& v : fixture.value(QStringLiteral("list")).toArray()) {
+        const QJsonObject o = v.toObject();
+        b.byId.insert(integerOf(o.value(QStringLiteral("id"))), o);
+        b.parts.append(QJsonObject{{QStringLiteral("id"), o.value(QStringLiteral("id"))}, {QStringLiteral("name"), o.value(QStringLiteral("name"))}});
+    }
+    return b;
+}
+
+QJsonObject discomfortSummary(const QJsonObject& record)
+{
+    QStringList symptoms;
+    for (const QJsonValue& v : record.value(QStringLiteral("parts")).toArray())
+        symptoms << v.toObject().value(QStringLiteral("sympton")).toString();
+    symptoms.removeAll(QString());
+    return QJsonObject{{QStringLiteral("id"), record.value(QStringLiteral("id"))},
+                       {QStringLiteral("sympton"), symptoms.join(QLatin1Char(','))},
+                       {QStringLiteral("time"), record.value(QStringLiteral("time"))},
+                       {QStringLiteral("is_picture"), record.value(QStringLiteral("picture")).toString().isEmpty() ? 0 : 1}};
+}
+
+QJsonObject discomfortDetail(const QJsonObject& record)
+{
+    QJsonArray parts;
+    for (const QJsonValue& v : record.value(QStringLiteral("parts")).toArray()) {
+        const QJsonObject part = v.toObject();
+        parts.append(QJsonObject{{QStringLiteral("id"), part.value(QStringLiteral("body_id"))},
+                                 {QStringLiteral("body_name"), part.value(QStringLiteral("body_name"))},
+                                 {QStringLiteral("sympton"), part.value(QStringLiteral("sympton"))}});
+    }
+    const QString picture = record.value(QStringLiteral("picture")).toString();
+    return QJsonObject{{QStringLiteral("model"), QJsonObject{{QStringLiteral("time"), record.value(QStringLiteral("time"))},
+                                                             {QStringLiteral("detail"), record.value(QStringLiteral("detail"))}}},
+                       {QStringLiteral("sympton_list"), parts},
+                       {QStringLiteral("picture_list"), picture.isEmpty() ? QJsonArray() : QJsonArray{picture}}};
+}
+
+// The text's items as stored: each a known body part, named once (a later item replaces the
+// symptoms of an earlier one for the same part).
+std::optional<QJsonArray> readBodyParts(const BodyParts& known, const QJsonArray& items, QString* error)
+{
+    constexpr qsizetype kMaxParts = 50;
+    if (items.size() > kMaxParts) {
+        *error = QStringLiteral("症状部位过多");
+        return std::nullopt;
+    }
+    QJsonArray stored;
+    QHash<qint64, qsizetype> at;
+    for (const QJsonValue& v : items) {
+        const QJsonObject item = v.toObject();
+        const std::optional<qint64> id = idOf(item.value(QStringLiteral("id")));
+        if (!id || !known.byId.contains(*id)) {
+            *error = QStringLiteral("症状部位不存在");
+            return std::nullopt;
+        }
+        const QString symptoms = textOf(item.value(QStringLiteral("sympton")));
+        if (symptoms.size() > 500) {
+            *error = QStringLiteral("症状过长");
+            return std::nullopt;
+        }
+        const QJsonObject part{{QStringLiteral("body_id"), QString::number(*id)},
+                               {QStringLiteral("body_name"), known.byId.value(*id).value(QStringLiteral("name"))},
+                               {QStringLiteral("sympton"), symptoms}};
+        if (at.contains(*id)) {
+            stored.replace(at.value(*id), part);
+        } else {
+            at.insert(*id, stored.size());
+            stored.append(part);
+        }
+    }
+    return stored;
+}
+
+void registerDiscomfortRecords(ApiRegistry& registry, const std::shared_ptr<RecordState>& state,
+                               const std::shared_ptr<const BodyParts>& bodyParts)
+{
+    const QString kind = QStringLiteral("discomfort");
     registry.add(
-        QStringLiteral("HT003012"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, false); },
-        Access::Upload);
+        QStringLiteral("HT003007"), [bodyParts](const ApiCall& call, ServerContext&) { return ok(page(bodyParts->parts, call, 50000)); },
+        Access::Session);
+
     registry.add(
-        QStringLiteral("HT003022"), [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, true); },
-        Access::Upload);
+        QStringLiteral("HT003008"),
+        [bodyParts](const ApiCall& call, ServerContext&) {
+            const QJsonObject part = bodyParts->byId.value(call.integer(QStringLiteral("id"), -1));
+            return ok(page(part.value(QStringLiteral("symptoms")).toArray(), call, 50000));
+        },
+        Access::Session);
+
+    registry.add(
+        QStringLiteral("HT003006"),
+        [state, kind](const ApiCall& call, ServerContext&) {
+            QJsonArray rows;
+            const QJsonArray all = state->list(call.userId, kind);
+            for (auto it = all.end(); it != all.begin();)  // newest first
+                rows.append(discomfortSummary((*--it).toObject()));
+            return ok(page(rows, call, 50000));
+        },
+        Access::Session);
+
+    registerDetail(registry, state, kind, QStringLiteral("HT003009"), discomfortDetail);
+    registerDelete(registry, state, kind, QStringLiteral("HT003017"));
+
+    // Adding ("HT003003") and changing ("HT003021") come as the app's upload texts, with the picture.
+    registerUploads(registry, state, kind, QStringLiteral("HT003003"), QStringLiteral("HT003021"), QStringLiteral("id"),
+                    [bodyParts](const ApiCall& call, QJsonObject& record) -> std::optional<QJsonObject> {
+        QString time, detail, error;
+        if (auto refused = call.boundedText(QStringLiteral("time"), 20, time))
+            return refused;
+        if (auto refused = call.boundedText(QStringLiteral("detail"), kMaxText, detail))
+            return refused;
+        const auto parts = readBodyParts(*bodyParts, call.body.value(QStringLiteral("list")).toArray(), &error);
+        if (!parts)
+            return fail(Result::BadRequest, error);
+        const QString picture = uploadedPicture(call);
+        if (parts->isEmpty() && detail.isEmpty() && picture.isEmpty())
+            return fail(Result::BadRequest, QStringLiteral("症状、详情、图片至少填写其中一种"));
+        record.insert(QStringLiteral("time"), time);
+        record.insert(QStringLiteral("detail"), detail);
+        record.insert(QStringLiteral("parts"), *parts);
+        record.insert(QStringLiteral("picture"), picture);
+        return std::nullopt;
+    });
 }
 
 }  // namespace
@@ -341,9 +498,15 @@ void registerRecordApi(ApiRegistry& registry, ServerContext& context)
     state->patients = context.fixtures().object(QStringLiteral("records"));
     const QJsonObject stored = context.state().loadObject(kStateName);
     const QJsonObject storedPatients = stored.value(QStringLiteral("patients")).toObject();
+    // Kind by kind: a kind the stored state does not know yet (added to the fixtures later) still shows.
     for (auto it = storedPatients.begin(); it != storedPatients.end(); ++it) {
-        if (it.value().isObject())
-            state->patients.insert(it.key(), it.value());
+        if (!it.value().isObject())
+            continue;
+        QJsonObject patient = state->patients.value(it.key()).toObject();
+        const QJsonObject kinds = it.value().toObject();
+        for (auto kind = kinds.begin(); kind != kinds.end(); ++kind)
+            patient.insert(kind.key(), kind.value());
+        state->patients.insert(it.key(), patient);
     }
     // Ids are never reused, not even those of the fixtures.
     state->nextId = std::max(state->nextId, integerOf(stored.value(QStringLiteral("next_id"))));
@@ -359,6 +522,8 @@ void registerRecordApi(ApiRegistry& registry, ServerContext& context)
                  QStringLiteral("HT003001"), QStringLiteral("HT003019"), QStringLiteral("HT003015"));
     registerCheckRecords(registry, state,
                          std::make_shared<const CheckTemplates>(loadTemplates(context.fixtures().object(QStringLiteral("check_templates")))));
+    registerDiscomfortRecords(registry, state,
+                              std::make_shared<const BodyParts>(loadBodyParts(context.fixtures().object(QStringLiteral("discomfort_body_parts")))));
     registerKind(registry, state, QStringLiteral("medication"), kMedicationFields, QStringLiteral("HT003005"),
                  QStringLiteral("HT003002"), QStringLiteral("HT003020"), QStringLiteral("HT003016"));
 }

@@ -22,7 +22,7 @@ void MedicalCheckDetailScreen::viewDidLoad()
 
     auto self = sharedAs<MedicalCheckDetailScreen>();
     OKVNetRequest::request()->setOKVPostDict(
-        {{QStringLiteral("TX"), QStringLiteral("HT003014")}, {QStringLiteral("id"), Id}}, okv::Screen,
+        {{QStringLiteral("TX"), detailCode()}, {QStringLiteral("id"), Id}}, okv::Screen,
         [self](const QVariantMap& reply) {
             self->dic = reply;
             const QVariantList pictures = ListForKey(reply, QStringLiteral("picture_list"));
@@ -71,7 +71,7 @@ void MedicalCheckDetailScreen::changeAct()
     if (!dic || !pictureSettled_)
         return;
     std::shared_ptr<TalvoViewStyle> editor = makeEditor();
-    editor->setTitle(QStringLiteral("修改%1").arg(title()));
+    editor->setTitle(editorTitle());
     if (auto* nav = navigationController())
         nav->pushViewController(editor, false);
 }

@@ -33,6 +33,9 @@ protected:
     virtual void showRecord() = 0;
     // The kind's editor, with what this kind hands over besides the common properties.
     virtual std::shared_ptr<TalvoViewStyle> makeEditor() = 0;
+    // The record's detail code and the editor's title; check records by default.
+    virtual QString detailCode() const { return QStringLiteral("HT003014"); }
+    virtual QString editorTitle() const { return QStringLiteral("修改%1").arg(title()); }
 
     ui::ImageView* addThumbnail(ui::View* parent, double x, double y);
     void updateChangeButton();

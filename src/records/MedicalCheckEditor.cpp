@@ -19,15 +19,17 @@ void MedicalCheckEditor::addDateRow(ui::View* parent, double top)
 {
     records::addFramedBox(parent, ui::Rect(10, top + 10, 300, 50));
     auto* caption = parent->add<ui::Label>(ui::Rect(25, top + 10, 100, 50));
-    caption->setText(QStringLiteral("检查时间:"));
+    caption->setText(dateCaption());
     caption->setTextColor(Qt::gray);
     timeLabel = parent->add<ui::Label>(ui::Rect(130, top + 25, 120, 20));
-    timeLabel->setText(isData ? ObjectForKey(detailDic, QStringLiteral("check_time")).toString() : records::todayText());
+    timeLabel->setText(isData ? storedDate() : records::todayText());
     auto* button = parent->add<ui::Button>(ui::Rect(253, top + 10, 50, 50));
     button->setImage(ui::Image::named(QStringLiteral("HealthRecords_add_time.png")), ui::ControlState::Normal);
     button->setImage(ui::Image::named(QStringLiteral("HealthRecords_add_time_touch.png")), ui::ControlState::Highlighted);
     button->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalCheckEditor::timeAct));
 }
+
+QString MedicalCheckEditor::storedDate() const { return ObjectForKey(detailDic, QStringLiteral("check_time")).toString(); }
 
 void MedicalCheckEditor::addPictureButton(ui::View* parent, double top)
 {

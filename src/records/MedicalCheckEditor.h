@@ -55,4 +55,7 @@ protected:
     static bool endsOnNewline(ui::TextView* textView, const QString& text);
 
     virtual void dateButtonTapped() {}
+    // The date row's caption and, when modifying, the stored date it starts with.
+    virtual QString dateCaption() const { return QStringLiteral("检查时间:"); }
+    virtual QString storedDate() const;
 };

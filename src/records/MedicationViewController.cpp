@@ -50,21 +50,7 @@ void MedicationViewController::showList()
 {
     if (!isViewLoaded())
         return;
-    if (listArray.isEmpty()) {
-        records::showNoData(view(), noDataLabel);
-    } else {
-        records::hideNoData(noDataLabel);
-        if (!TableList) {
-            TableList = view()->add<ui::TableView>(
-                ui::Rect(0, 0, records::screenWidth(), records::screenHeight() - 119), ui::TableStyle::Plain);
-            TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-            TableList->setBackgroundColor(Qt::transparent);
-            TableList->setDataSource(this);
-            TableList->setDelegate(this);
-        }
-    }
-    if (TableList)
-        TableList->reloadData();
+    records::showRows(view(), listArray.isEmpty(), noDataLabel, TableList, records::screenHeight() - 119, this, this);
 }
 
 void MedicationViewController::addAct()

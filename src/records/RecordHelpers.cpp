@@ -68,6 +68,31 @@ void hideNoData(QPointer<ui::Label>& label)
         label->removeFromSuperview();
 }
 
+ui::TableView* addTable(ui::View* parent, const ui::Rect& frame, ui::TableViewDataSource* dataSource,
+                        ui::TableViewDelegate* delegate)
+{
+    auto* table = parent->add<ui::TableView>(frame, ui::TableStyle::Plain);
+    table->setSeparatorStyle(ui::SeparatorStyle::None);
+    table->setBackgroundColor(Qt::transparent);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    return table;
+}
+
+void showRows(ui::View* screenView, bool empty, QPointer<ui::Label>& noDataLabel, QPointer<ui::TableView>& table,
+              double height, ui::TableViewDataSource* dataSource, ui::TableViewDelegate* delegate)
+{
+    if (empty) {
+        showNoData(screenView, noDataLabel);
+    } else {
+        hideNoData(noDataLabel);
+        if (!table)
+            table = addTable(screenView, ui::Rect(0, 0, screenWidth(), height), dataSource, delegate);
+    }
+    if (table)
+        table->reloadData();
+}
+
 DatePanel addDatePanel(ui::View* screenView, const QColor& doneColor, std::function<void()> onDone,
                        std::function<void()> onOutside)
 {

@@ -3,6 +3,7 @@
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 #include "ui/View.h"
 
 #include "ui/Image.h"
@@ -42,6 +43,15 @@ QString dateText(const QDateTime& moment);
 // The "暂无数据" label: shown centred over the screen when a list has no rows, removed when rows come.
 void showNoData(ui::View* screenView, QPointer<ui::Label>& label);
 void hideNoData(QPointer<ui::Label>& label);
+
+// A plain table without separators on a clear background, with its data source and delegate.
+ui::TableView* addTable(ui::View* parent, const ui::Rect& frame, ui::TableViewDataSource* dataSource,
+                        ui::TableViewDelegate* delegate);
+
+// A list screen's rows: "暂无数据" when there are none, else its table (made once, the given
+// height from the top) reloaded.
+void showRows(ui::View* screenView, bool empty, QPointer<ui::Label>& noDataLabel, QPointer<ui::TableView>& table,
+              double height, ui::TableViewDataSource* dataSource, ui::TableViewDelegate* delegate);
 
 // The date panel of the editors: a transparent button over the whole screen holding the date
 // picker and "完  成". Hidden at first; a tap outside the picker hides it again.

@@ -9,6 +9,7 @@
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace records {
@@ -91,6 +92,33 @@ QString checkRecordText(const CheckRecordText& record)
     parts << quoted(QStringLiteral("file_count"), record.fileCount);
     if (!record.rows.isEmpty())
         parts << QStringLiteral("\"list\":[%1]").arg(record.rows.join(QLatin1Char(',')));
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString discomfortRecordText(const DiscomfortRecordText& record)
+{
+    QStringList parts{uploadHead(record.recordId ? QStringLiteral("HT003021") : QStringLiteral("HT003003"))};
+    if (record.recordId)
+        parts << number(QStringLiteral("id"), *record.recordId);
+    else
+        parts << number(QStringLiteral("user_type"), 3);
+    parts << quoted(QStringLiteral("time"), record.time) << quoted(QStringLiteral("detail"), record.detail)
+          << quoted(QStringLiteral("file_count"), record.fileCount);
+    if (!record.items.isEmpty()) {
+        QStringList items;
+        for (const DiscomfortItem& item : record.items) {
+            // A numeric id goes bare, as the server's ids are; anything else as a string.
+            const QString& text = item.part.id;
+            bool numeric = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            });
+            const qint64 id = numeric ? text.toLongLong(&numeric) : 0;
+            items << QStringLiteral("{id:%1,sympton:\"%2\"}")
+                         .arg(numeric ? QString::number(id) : QLatin1Char('"') + escapeText(item.part.id) + QLatin1Char('"'),
+                              escapeText(item.symptoms));
+        }
+        parts << QStringLiteral("\"list\":[%1]").arg(items.join(QLatin1Char(',')));
+    }
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QHashFunctions>
+#include <QList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -42,6 +44,29 @@ struct CheckRecordText {
     QStringList rows;                // lab sheet; no "list" key when empty
 };
 QString checkRecordText(const CheckRecordText& record);
+
+// A body part of a discomfort record. Name and id stay apart, so a comma in a name is just text.
+struct BodyPart {
+    QString name;
+    QString id;
+    bool operator==(const BodyPart&) const = default;
+};
+inline size_t qHash(const BodyPart& part, size_t seed = 0) { return qHashMulti(seed, part.name, part.id); }
+
+struct DiscomfortItem {
+    BodyPart part;
+    QString symptoms;  // the names joined by ","
+};
+
+// A discomfort record: adding ("HT003003", "user_type" 3) or modifying ("HT003021", its "id").
+struct DiscomfortRecordText {
+    std::optional<qint64> recordId;  // modifying
+    QString time;
+    QString detail;
+    QString fileCount;
+    QList<DiscomfortItem> items;     // no "list" key when empty
+};
+QString discomfortRecordText(const DiscomfortRecordText& record);
 
 // The shared submission: the button is off while the upload runs (the upload itself keeps the
 // user's input away), the reply's "M" (or "I") is shown in an alert titled "提示"; only a reply

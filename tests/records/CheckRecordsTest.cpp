@@ -7,6 +7,7 @@
 #include "records/MedicalCheckUserListViewController.h"
 #include "records/MedicalCheckViewController.h"
 #include "records/RecordUpload.h"
+#include "RecordTestSupport.h"
 
 #include "Tools/Categories.h"
 #include "Tools/QevActionSheet.h"
@@ -19,7 +20,6 @@
 
 #include <QDate>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -52,16 +52,6 @@ ui::Image pictureOfPngSize(int bytes)
     const QImage exact = padded(image, key, a, need - a);
     EXPECT_EQ(size(exact), bytes);
     return ui::Image(exact);
-}
-
-ui::Image photo()
-{
-    QImage image(200, 150, QImage::Format_RGB32);
-    QRandomGenerator noise(7);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x, y, int(noise.bounded(256))));
-    return ui::Image(image);
 }
 
 class SignedIn : public ::testing::Test {

@@ -2,6 +2,8 @@
 // survive a restart, ids are 64-bit and never reused.
 #include "ServerHarness.h"
 
+#include <QFile>
+
 namespace lanyi::server::test {
 namespace {
 
@@ -97,6 +99,114 @@ TEST_F(RecordsTest, OverlongTextIsRefusedAndNothingIsKept)
     EXPECT_NE(R(reply), 200);
     EXPECT_FALSE(I(reply).isEmpty());
     EXPECT_EQ(list(QStringLiteral("HT003004")).size(), before);
+}
+
+
+// The app's hand-built record text with one picture, as a multipart upload.
+class DiscomfortTest : public RecordsTest {
+protected:
+    QJsonObject upload(const QString& fields, bool withPicture = false)
+    {
+        const QString text = QStringLiteral(R"({"TX":"%1","T":"3","V":"100","S":"%2",%3})")
+                                 .arg(fields.contains(QStringLiteral("\"user_type\"")) ? QStringLiteral("HT003003") : QStringLiteral("HT003021"),
+                                      session, fields);
+        QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+        picture.append(QByteArray(3000, '\x07'));
+        httplib::MultipartFormDataItems items{{"requestData", toStd(text), "", ""}};
+        items.push_back({"attachment_1", withPicture ? std::string(picture.constData(), size_t(picture.size())) : std::string(),
+                         "tavik.jpg", "image/jpg"});
+        auto c = client();
+        return parse(c.Post("/api/exec/1.htm", httplib::Headers{}, items, "AaB03x"));
+    }
+    QJsonObject detail(qint64 id) { return call({{QStringLiteral("TX"), QStringLiteral("HT003009")}, {QStringLiteral("id"), id}}); }
+};
+
+TEST_F(DiscomfortTest, BodyPartsAndTheirSymptoms)
+{
+    ASSERT_EQ(R(login()), 200);
+    const QJsonArray parts = list(QStringLiteral("HT003007"));
+    ASSERT_GE(parts.size(), 8);
+    EXPECT_EQ(names(parts, QStringLiteral("name")).first(), QStringLiteral("头部"));
+    const QJsonObject head = call({{"TX", "HT003008"}, {"id", parts.first().toObject().value("id")}, {"page_no", 1}, {"page_size", 50000}});
+    EXPECT_TRUE(names(head.value("list").toArray(), QStringLiteral("name")).contains(QStringLiteral("头痛")));
+    EXPECT_TRUE(call({{"TX", "HT003008"}, {"id", 999}}).value("list").toArray().isEmpty());
+    EXPECT_EQ(R(call({{"TX", "HT003007"}}, QStringLiteral(""))), 403);
+}
+
+TEST_F(DiscomfortTest, AddReadModifyAndDeleteOwnRecordsFromTheAppsTexts)
+{
+    ASSERT_EQ(R(login()), 200);
+    const qsizetype before = list(QStringLiteral("HT003006")).size();
+    EXPECT_GT(before, 0) << "the sample patient has records";
+
+    // Adding with two body parts, one named twice (the later symptoms count), and a picture.
+    QJsonObject reply = upload(QStringLiteral(R"("user_type":3,"time":"2026-12-01","detail":"饭后\"胀\"痛","file_count":"1","list":[{id:1,sympton:"头痛"},{id:6,sympton:"腹胀,反酸"},{id:1,sympton:"头痛,头晕"}])"), true);
+    ASSERT_EQ(R(reply), 200) << I(reply).toStdString();
+    EXPECT_EQ(reply.value("M").toString(), QStringLiteral("添加成功"));
+    QJsonArray rows = list(QStringLiteral("HT003006"));
+    ASSERT_EQ(rows.size(), before + 1);
+    const QJsonObject added = rows.first().toObject();  // newest first
+    EXPECT_EQ(added.value("sympton").toString(), QStringLiteral("头痛,头晕,腹胀,反酸"));
+    EXPECT_EQ(added.value("is_picture").toInt(), 1);
+    const qint64 id = integerOf(added.value(QStringLiteral("id")));
+
+    QJsonObject d = detail(id);
+    ASSERT_EQ(R(d), 200);
+    EXPECT_EQ(d.value("model").toObject().value("detail").toString(), QStringLiteral("饭后\"胀\"痛"));
+    const QJsonArray parts = d.value("sympton_list").toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts.at(0).toObject().value("body_name").toString(), QStringLiteral("头部"));
+    EXPECT_EQ(parts.at(0).toObject().value("sympton").toString(), QStringLiteral("头痛,头晕"));
+    EXPECT_EQ(d.value("picture_list").toArray().size(), 1);
+
+    // Modifying by the record's id; no picture this time.
+    reply = upload(QStringLiteral(R"("id":%1,"time":"2026-12-02","detail":"","file_count":"0","list":[{id:6,sympton:"腹胀"}])").arg(id));
+    ASSERT_EQ(R(reply), 200) << I(reply).toStdString();
+    d = detail(id);
+    EXPECT_EQ(d.value("model").toObject().value("time").toString(), QStringLiteral("2026-12-02"));
+    EXPECT_EQ(d.value("sympton_list").toArray().size(), 1);
+    EXPECT_TRUE(d.value("picture_list").toArray().isEmpty());
+
+    // Refused, nothing kept: an unknown or non-numeric body part, an empty record, bare keys
+    // outside the list's items, an id that would wrap to this one.
+    for (const QString& fields : {QStringLiteral(R"("user_type":3,"time":"2026-12-01","detail":"","file_count":"0","list":[{id:999,sympton:"x"}])"),
+                                  QStringLiteral(R"("user_type":3,"time":"2026-12-01","detail":"","file_count":"0","list":[{id:"头部",sympton:"x"}])"),
+                                  QStringLiteral(R"("user_type":3,"time":"2026-12-01","detail":"","file_count":"0")"),
+                                  QStringLiteral(R"("user_type":3,time:"2026-12-01","detail":"x","file_count":"0")")}) {
+        EXPECT_NE(R(upload(fields)), 200) << fields.toStdString();
+    }
+    EXPECT_NE(R(upload(QStringLiteral(R"("id":%1,"time":"","detail":"x","file_count":"0")").arg((qint64(1) << 32) + id))), 200);
+    EXPECT_EQ(list(QStringLiteral("HT003006")).size(), before + 1);
+
+    // Another patient neither sees nor touches it.
+    const QString mine = session;
+    ASSERT_EQ(R(login(NoCardPhone)), 200);
+    EXPECT_TRUE(list(QStringLiteral("HT003006")).isEmpty());
+    EXPECT_NE(R(detail(id)), 200);
+    EXPECT_NE(R(upload(QStringLiteral(R"("id":%1,"time":"","detail":"x","file_count":"0")").arg(id))), 200);
+    EXPECT_NE(R(call({{"TX", "HT003017"}, {"id", id}})), 200);
+    session = mine;
+
+    // Kept across a restart; then deleted.
+    startServer(VersionMode::Current);
+    EXPECT_EQ(R(detail(id)), 200);
+    EXPECT_NE(R(call({{"TX", "HT003017"}, {"id", (qint64(1) << 32) + id}})), 200);
+    ASSERT_EQ(R(call({{"TX", "HT003017"}, {"id", id}})), 200);
+    EXPECT_EQ(list(QStringLiteral("HT003006")).size(), before);
+    EXPECT_NE(R(detail(id)), 200);
+}
+
+TEST_F(DiscomfortTest, StateKeptBeforeDiscomfortRecordsExistedStillShowsTheSampleOnes)
+{
+    // A state folder written when the sample patient had only a medical history.
+    QFile file(stateDir.path() + QStringLiteral("/health-records.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"patients":{"100001":{"history":[{"id":"3001","type":1,"time":"2019-03-12","name":"x","detail":""}]}},"next_id":"7000"})");
+    file.close();
+    startServer(VersionMode::Current);
+    ASSERT_EQ(R(login()), 200);
+    EXPECT_EQ(list(QStringLiteral("HT003004")).size(), 1);
+    EXPECT_FALSE(list(QStringLiteral("HT003006")).isEmpty());
 }
 
 }  // namespace
