@@ -3,6 +3,7 @@
 #include "Button.h"
 #include "TableView.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 
 namespace ui {
@@ -55,6 +56,14 @@ bool SwipeToDelete::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* e = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
+    case QEvent::ContextMenu: {
+        // Without a finger: the context click (or the menu key) on a row offers its delete too.
+        const QPointF at = static_cast<QContextMenuEvent*>(event)->pos();
+        const Point offset = table_->contentOffset();
+        if (auto ip = table_->indexPathForRowAtPoint(Point(at.x() + offset.x(), at.y() + offset.y())))
+            swipeRow(*ip);
+        return true;
+    }
     case QEvent::MouseButtonPress:
         if (e->button() == Qt::LeftButton) {
             pressing_ = true;

@@ -40,11 +40,7 @@ void MedicalCheckViewController::viewDidLoad()
     ImageBack = view()->add<ui::ImageView>(ui::Rect(0, 40, w, 4));
     ImageBack->setImage(CreateImageWithColor(records::blue()));
 
-    TableList = view()->add<ui::TableView>(ui::Rect(0, 45, w, h - 164), ui::TableStyle::Plain);
-    TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableList->setBackgroundColor(Qt::transparent);
-    TableList->setDataSource(this);
-    TableList->setDelegate(this);
+    TableList = records::addTable(view(), ui::Rect(0, 45, w, h - 164), this, this);
 
     addBtn = records::addBlueButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42), QStringLiteral("添  加"));
     addBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalCheckViewController::addAct));

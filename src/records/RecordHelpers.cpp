@@ -7,6 +7,7 @@
 #include "media/ImagePicker.h"
 #include "ui/AlertView.h"
 #include "ui/Bind.h"
+#include "ui/SwipeToDelete.h"
 #include "ui/ZoomScrollView.h"
 
 #include "ui/ImageView.h"
@@ -76,6 +77,7 @@ ui::TableView* addTable(ui::View* parent, const ui::Rect& frame, ui::TableViewDa
     table->setBackgroundColor(Qt::transparent);
     table->setDataSource(dataSource);
     table->setDelegate(delegate);
+    ui::SwipeToDelete::enable(table);  // rows the data source lets go show "删除" on a swipe
     return table;
 }
 

@@ -14,8 +14,11 @@
 #include "support/Screens.h"
 
 #include "ui/Recorder.h"
+#include "ui/SwipeToDelete.h"
 #include "ui/TableView.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -126,6 +129,17 @@ TEST_F(RecordsTest, HistoryListShowsKindsDeletesByIdAndFallsBackToNoData)
     EXPECT_EQ(rowTexts(list->TableList, 0), (QStringList{QStringLiteral("疾病史"), "2019-03-12", QStringLiteral("高血压")}));
     EXPECT_EQ(rowTexts(list->TableList, 2).first(), QStringLiteral("手术史"));  // any other kind reads as surgery
     grab(window(), QStringLiteral("records_history_list"));
+
+    // A swipe, or the context click, on a row shows its "删除".
+    auto* swipe = list->TableList->findChild<ui::SwipeToDelete*>();
+    ASSERT_NE(swipe, nullptr);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(100, 60));
+    QCoreApplication::sendEvent(list->TableList, &menu);
+    ASSERT_TRUE(swipe->confirmButton());
+    EXPECT_EQ(swipe->shownRow(), (ui::IndexPath{0, 1}));
+    EXPECT_EQ(swipe->confirmButton()->currentTitle(), QStringLiteral("删除"));
+    grab(window(), QStringLiteral("records_history_swipe"));
+    swipe->hide();
 
     // A delete answered after the list has been reloaded in a new order still removes its own entry.
     api.script(QStringLiteral("HT003015"), LoopbackApi::Reply::json({{"R", 200}}).delayed(300));
