@@ -10,6 +10,7 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerDoctorApi(registry, context);
     registerReportApi(registry, context);
     registerFloorApi(registry, context);
+    registerContentApi(registry, context);
 }
 
 }  // namespace lanyi::server

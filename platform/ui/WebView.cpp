@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -280,6 +281,15 @@ void WebView::setOpaque(bool on)
     setBackgroundColor(on ? QColor(Qt::white) : QColor(Qt::transparent));
     browser_->viewport()->setAutoFillBackground(on);
     browser_->setStyleSheet(on ? QString() : QStringLiteral("QTextBrowser { background: transparent; }"));
+}
+
+void WebView::setScrollEnabled(bool on)
+{
+    scrollEnabled_ = on;
+    browser_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // A wheel over a page that cannot move goes on to the view that holds it.
+    if (!on)
+        browser_->verticalScrollBar()->setRange(0, 0);
 }
 
 void WebView::setShowsScrollIndicators(bool on)

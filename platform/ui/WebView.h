@@ -71,6 +71,9 @@ public:
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setBounces(bool on) { bounces_ = on; }
     void setShowsScrollIndicators(bool on);
+    // Off: the page never scrolls inside the view (its holder makes the view as tall as the page).
+    void setScrollEnabled(bool on);
+    bool isScrollEnabled() const { return scrollEnabled_; }
 
     QTextBrowser* textBrowser() const { return browser_; }
 
@@ -96,6 +99,7 @@ private:
     bool opaque_ = true;
     bool scalesPageToFit_ = false;
     bool bounces_ = true;
+    bool scrollEnabled_ = true;
 };
 
 }  // namespace ui

@@ -48,6 +48,8 @@ const std::map<std::string, QString>& defaults()
         {"MAP_APP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id1180000626")},
         {"GOOGLE_MAPS_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id585027354")},
         {"AMAP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id461703208")},
+        {"ARTICLE_BASE_URL", QString()},  // empty: WEB_HOST + "/articles/"
+        {"SOURCE_APP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id1180000902")},
     };
     return table;
 }
@@ -169,5 +171,13 @@ QString amapSourceApplication() { return value("AMAP_SOURCE_APPLICATION"); }
 QString mapAppStoreUrl() { return value("MAP_APP_STORE_URL"); }
 QString googleMapsStoreUrl() { return value("GOOGLE_MAPS_STORE_URL"); }
 QString amapStoreUrl() { return value("AMAP_STORE_URL"); }
+
+QString articleBaseUrl()
+{
+    const QString v = value("ARTICLE_BASE_URL");
+    return v.isEmpty() ? webHost() + QStringLiteral("/articles/") : v;
+}
+
+QString sourceAppStoreUrl() { return value("SOURCE_APP_STORE_URL"); }
 
 }  // namespace Settings

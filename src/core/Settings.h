@@ -50,4 +50,8 @@ QString mapAppStoreUrl();        // MAP_APP_STORE_URL: App Store page of the mak
 QString googleMapsStoreUrl();    // GOOGLE_MAPS_STORE_URL
 QString amapStoreUrl();          // AMAP_STORE_URL
 
+// Health news and articles.
+QString articleBaseUrl();        // ARTICLE_BASE_URL: base of the guideline and first-aid texts; empty: WEB_HOST + "/articles/"
+QString sourceAppStoreUrl();     // SOURCE_APP_STORE_URL: App Store page of 禾悦健康, the news source
+
 }  // namespace Settings
