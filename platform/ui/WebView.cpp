@@ -1,5 +1,6 @@
 #include "WebView.h"
 
+#include "Application.h"
 #include "net/HttpClient.h"
 
 #include <QImage>
@@ -261,6 +262,15 @@ bool WebView::isOutsideLink(const QUrl& url)
     if (s == QLatin1String("tel") || s == QLatin1String("mailto"))
         return url.isValid() && !url.path().isEmpty();
     return isWeb(url);
+}
+
+bool WebView::openTappedLinkOutside(const QUrl& url, WebViewNavigationType type)
+{
+    if (type != WebViewNavigationType::LinkClicked)
+        return true;
+    if (isOutsideLink(url))
+        Application::shared().openURL(url);
+    return false;
 }
 
 bool WebView::isLoading() const { return loading_; }

@@ -54,6 +54,10 @@ public:
 
     // Links that may be handed to the system: web pages, telephone numbers and mail addresses.
     static bool isOutsideLink(const QUrl& url);
+    // The link policy of pages whose links leave the app, for a delegate to answer with: a tapped
+    // link that may be handed over opens through the application, none loads in place; every
+    // other load goes on.
+    static bool openTappedLinkOutside(const QUrl& url, WebViewNavigationType type);
 
     bool isLoading() const;
     QUrl url() const { return url_; }      // the page asked for last

@@ -96,14 +96,9 @@ void ArticleShowViewController::viewDidLoad()
 
 void ArticleShowViewController::quxo() { ui::Application::shared().openURL(QUrl(Settings::sourceAppStoreUrl())); }
 
-// A tapped link leaves the app (web, telephone and mail links only); the text itself loads in place.
 bool ArticleShowViewController::shouldStartLoadWithRequest(ui::WebView*, const QUrl& url, ui::WebViewNavigationType type)
 {
-    if (type != ui::WebViewNavigationType::LinkClicked)
-        return true;
-    if (ui::WebView::isOutsideLink(url))
-        ui::Application::shared().openURL(url);
-    return false;
+    return ui::WebView::openTappedLinkOutside(url, type);
 }
 
 void ArticleShowViewController::webViewDidFinishLoad(ui::WebView* web)
