@@ -222,8 +222,10 @@ for cls, items in NEWS.items():
             if i % 4 == 2:
                 text = "<p><b>导读：</b>" + paras[0] + "</p><br/>" + text
         else:
-            text = (f'<h3>{title}</h3><p><img src="{{host}}/news/pics/{cls}_{k}_big.svg" width="300"></p>'
-                    + "".join(f"<p>{p}</p>" for p in paras)
+            # The page shows the big picture already; the text carries the next one, halfway down.
+            text = ("".join(f"<p>{p}</p>" for p in paras[:2])
+                    + f'<p><img src="{{host}}/news/pics/{cls}_{(k + 1) % 3}_big.svg" width="300"></p>'
+                    + "".join(f"<p>{p}</p>" for p in paras[2:])
                     + '<p>来源：<a href="https://www.nhc.gov.cn/">国家卫生健康委员会</a></p>')
         row = {"id": next_id[cls] + i, "title": title, "content": text,
                "small_photo": f"/news/pics/{cls}_{k}_small.svg", "big_photo": f"/news/pics/{cls}_{k}_big.svg",

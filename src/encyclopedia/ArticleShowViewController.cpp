@@ -13,6 +13,9 @@
 #include "ui/Bind.h"
 #include "ui/NavigationController.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr double W = 320;
 }
@@ -49,8 +52,10 @@ void ArticleShowViewController::viewDidLoad()
     source->setTitleFont(ui::boldSystemFont(14));
     source->setTitleColor(QColor(48, 152, 210));
     source->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ArticleShowViewController::quxo));
-    ScrollView->addSubview(CreateLabelWithFrame(ui::Rect(235, 40, 80, 40), ObjectForKey(ReturnData, QStringLiteral("date")).toString(),
-                                                QColor(175, 175, 175), ui::systemFont(14)));
+    // The date keeps to one line: a label wider than 80 points where the font needs it, ending at the same edge.
+    const QString date = ObjectForKey(ReturnData, QStringLiteral("date")).toString();
+    const double dateWidth = std::max(80.0, std::ceil(ui::Label::textSize(date, ui::systemFont(14), 1000).width()));
+    ScrollView->addSubview(CreateLabelWithFrame(ui::Rect(315 - dateWidth, 40, dateWidth, 40), date, QColor(175, 175, 175), ui::systemFont(14)));
 
     auto* picture = ScrollView->add<ui::ImageView>(ui::Rect(10, 85, 300, 200));
     picture->setImageWithURL(QUrl(ObjectForKey(ReturnData, QStringLiteral("big_photo")).toString()),

@@ -87,6 +87,7 @@ TEST_F(NewsTest, HeadlineAndRowsOfATab)
     rows << article(2, "冬季进补有讲究", "<p>&ldquo;冬季&rdquo;&nbsp;进补<br/>要因人而异</p>")  // no summary: the text stands in
          << article(3, "第三篇", "<p>正文</p>", "这是摘要");
     rows << QVariantMap{{"id", 4}, {"title", QVariant()}, {"content", QVariant()}};  // nulls read as empty
+    rows << article(5, "长摘要", "", QStringLiteral("规律作息、合理膳食、适量运动、戒烟限酒。").repeated(4));
     auto news = openNews(rows);
     ArticleDetailController& tab = *news->vc1;
     EXPECT_EQ(tab.TableView->rectForRowAtIndexPath({0, 0}).height(), 213);
@@ -108,7 +109,12 @@ TEST_F(NewsTest, HeadlineAndRowsOfATab)
     EXPECT_EQ(cellLabel(row, "\u201C冬季\u201D 进补要因人而异")->frame(), ui::Rect(108, 24, 190, 35));
     EXPECT_EQ(cellTexts(tab.TableView->cellForRowAtIndexPath({0, 2})), QStringList({"第三篇", "这是摘要"}));
     EXPECT_EQ(cellTexts(tab.TableView->cellForRowAtIndexPath({0, 3})), QStringList({"", ""}));
+    // A long summary shows two lines.
+    ui::TableViewCell* longRow = tab.TableView->cellForRowAtIndexPath({0, 4});
+    ASSERT_TRUE(longRow);
+    EXPECT_EQ(findAll<ui::Label>(longRow->contentView()).at(1)->shownLines().size(), 2);
 
+    grab(window(), "webcontent_news_tab1");
     // One page in all: the footer stays hidden and a pull asks nothing.
     EXPECT_TRUE(tab.RefreshView->isHidden());
     EXPECT_TRUE(tab.Reloading);
@@ -117,7 +123,6 @@ TEST_F(NewsTest, HeadlineAndRowsOfATab)
     tab.TableView->endDragging();
     wait(100);
     EXPECT_EQ(api.count("Z002001"), 1);
-    grab(window(), "webcontent_news_tab1");
 }
 
 TEST_F(NewsTest, APullAsksTheNextPageUntilTheLast)
