@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "net/HttpClient.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QPointer>
 #include <QScrollBar>
@@ -71,6 +72,8 @@ WebView::WebView(const Rect& frame, QWidget* parent) : View(frame, parent), brow
     browser_->setOpenExternalLinks(false);
     browser_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     browser_->setGeometry(0, 0, width(), height());
+    browser_->viewport()->installEventFilter(this);
+    browser_->installEventFilter(this);
     setBackgroundColor(Qt::white);
     QObject::connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { tapLink(link); });
 }
@@ -297,9 +300,18 @@ void WebView::setScrollEnabled(bool on)
 {
     scrollEnabled_ = on;
     browser_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    // A wheel over a page that cannot move goes on to the view that holds it.
     if (!on)
-        browser_->verticalScrollBar()->setRange(0, 0);
+        browser_->verticalScrollBar()->setValue(0);
+}
+
+// A wheel over a page that cannot move goes on to the view that holds it.
+bool WebView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!scrollEnabled_ && (watched == browser_->viewport() || watched == browser_) && event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
+    return View::eventFilter(watched, event);
 }
 
 void WebView::setShowsScrollIndicators(bool on)
