@@ -7,6 +7,7 @@
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
 #include "core/Settings.h"
+#include "visit/ReportHelpers.h"
 
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -30,7 +31,7 @@ ArticleShowViewController::~ArticleShowViewController()
 
 double ArticleShowViewController::textHeight(const QString& cleaned)
 {
-    return ui::Label::textSize(cleaned, ui::systemFont(16), 310).height();
+    return reports::textHeight(cleaned, ui::systemFont(16), 310);
 }
 
 void ArticleShowViewController::viewDidLoad()
@@ -69,11 +70,8 @@ void ArticleShowViewController::viewDidLoad()
     const double h = textHeight(cleaned);
 
     if (haveList) {
-        TextView = ScrollView->add<ui::TextView>(ui::Rect(8, 285, 304, h + 50));
-        TextView->setEditable(false);
-        TextView->setBackgroundColor(Qt::transparent);
-        TextView->setFont(ui::systemFont(16));
-        TextView->setText(cleaned);
+        TextView = reports::readOnlyTextView(ui::Rect(8, 285, 304, h + 50), cleaned, ui::systemFont(16));
+        ScrollView->addSubview(TextView);
         TableList = ScrollView->add<ui::TableView>(ui::Rect(0, h + 325, W, 210));
         TableList->setSeparatorStyle(ui::SeparatorStyle::None);
         TableList->setBackgroundColor(Qt::transparent);

@@ -3,6 +3,7 @@
 #include "ArticleDetailController.h"
 
 #include "core/Settings.h"
+#include "visit/ReportHelpers.h"
 
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
@@ -29,11 +30,8 @@ ArticleViewController::ArticleViewController() { setTitle(QStringLiteral("健康
 void ArticleViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    auto* back = new ui::Button(ui::Rect(0, 0, 30, 30));
-    back->setImage(ui::Image::named(QStringLiteral("back_home.png")), ui::ControlState::Normal);
-    back->setImage(ui::Image::named(QStringLiteral("back_home_touch.png")), ui::ControlState::Highlighted);
-    back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ArticleViewController::BackAct));
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+    navigationItem().setLeftBarButtonItem(
+        ui::BarButtonItem::withCustomView(reports::backHomeButton(30, ui::bind(this, &ArticleViewController::BackAct))));
 
     const double W = 320;
     slideSwitchView_ = view()->add<NewsTabStrip>(ui::Rect(0, 0, W, Settings::windowHeight() - 64));

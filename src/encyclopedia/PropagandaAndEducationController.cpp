@@ -6,6 +6,7 @@
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
 #include "core/Globals.h"
+#include "visit/ReportHelpers.h"
 
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
@@ -48,11 +49,8 @@ QString PropagandaAndEducationController::nothingText()
 void PropagandaAndEducationController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    auto* back = new ui::Button(ui::Rect(0, 0, 30, 30));
-    back->setImage(ui::Image::named(QStringLiteral("back_home.png")), ui::ControlState::Normal);
-    back->setImage(ui::Image::named(QStringLiteral("back_home_touch.png")), ui::ControlState::Highlighted);
-    back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &PropagandaAndEducationController::BackAct));
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+    navigationItem().setLeftBarButtonItem(
+        ui::BarButtonItem::withCustomView(reports::backHomeButton(30, ui::bind(this, &PropagandaAndEducationController::BackAct))));
 
     const ui::Rect area = view()->bounds();
     auto* background = view()->add<ui::ImageView>(area);
