@@ -138,7 +138,9 @@ void ArticleDetailController::didSelectRowAtIndexPath(ui::TableView* table, ui::
 {
     table->deselectRowAtIndexPath(indexPath, true);
     auto host = SelfView.lock();
-    if (!host || !host->navigationController() || indexPath.row >= TArray.size())
+    // A second tap while an article is already on its way in is ignored.
+    if (!host || !host->navigationController() || host->navigationController()->topViewController() != host ||
+        indexPath.row >= TArray.size())
         return;
     auto page = std::make_shared<ArticleShowViewController>();
     page->ReturnData = TArray.value(indexPath.row).toMap();

@@ -128,7 +128,7 @@ void ArticleShowViewController::didSelectRowAtIndexPath(ui::TableView* table, ui
 {
     table->deselectRowAtIndexPath(indexPath, true);
     auto* nav = navigationController();
-    if (!nav || indexPath.row >= ListArray.size())
+    if (!nav || nav->topViewController().get() != this || indexPath.row >= ListArray.size())
         return;
     auto page = std::make_shared<ArticleShowViewController>();
     page->ReturnData = ListArray.value(indexPath.row).toMap();

@@ -37,7 +37,10 @@ protected:
     {
         const size_t depth = opened.depth();
         tab.TableView->tapRow(ui::IndexPath{0, row});
+        tab.TableView->tapRow(ui::IndexPath{0, row});  // a second tap while the first one opens
         EXPECT_TRUE(opened.waitForDepth(depth + 1));
+        wait(50);
+        EXPECT_EQ(opened.depth(), depth + 1);
         return opened.topAs<ArticleShowViewController>();
     }
 
