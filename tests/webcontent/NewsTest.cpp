@@ -29,7 +29,14 @@ protected:
         api.script("Z002004", ok({{"list", articles(3, 500)}, {"page_count", 1}}));
         auto news = std::make_shared<ArticleViewController>();
         opened = reportstest::open(news);
-        EXPECT_TRUE(waitUntil([&] { return news->vc1 && news->vc1->TArray.size() == topics.size() && news->vc3->TArray.size() == 3; }));
+        EXPECT_TRUE(waitUntil([&] {
+            if (!news->vc1 || news->vc1->TArray.size() != topics.size())
+                return false;
+            for (const auto& tab : {news->vc2, news->vc3, news->vc4, news->vc5, news->vc6, news->vc7, news->vc8})
+                if (tab->TArray.size() != 3)
+                    return false;
+            return true;
+        }));
         return news;
     }
 
