@@ -17,6 +17,7 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerFirstaidApi(registry, context);
     registerLabTestApi(registry, context);
     registerVaccineApi(registry, context);
+    registerContentApi(registry, context);
 }
 
 }  // namespace lanyi::server

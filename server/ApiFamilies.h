@@ -51,6 +51,7 @@ void registerMedicineApi(ApiRegistry& registry, ServerContext& context);  // Z00
 void registerFirstaidApi(ApiRegistry& registry, ServerContext& context);  // Z005…
 void registerLabTestApi(ApiRegistry& registry, ServerContext& context);   // Z006…
 void registerVaccineApi(ApiRegistry& registry, ServerContext& context);   // Z001007…Z001009
+void registerContentApi(ApiRegistry& registry, ServerContext& context);   // Z002…, missionApi
 
 void registerAllFamilies(ApiRegistry& registry, ServerContext& context);
 

@@ -12,7 +12,9 @@ namespace {
 
 // Lines break as on the phone: between words (and between any two CJK characters), inside a word
 // only when it is longer than a line, so a time such as "14:30-15:00" stays whole.
-double layOut(QTextLayout& layout, const QFont& font, double width, Qt::Alignment align, double* usedWidth = nullptr)
+// A positive maxLines stops there (the rest of the text is not laid out).
+double layOut(QTextLayout& layout, const QFont& font, double width, Qt::Alignment align, double* usedWidth = nullptr,
+              int maxLines = 0)
 {
     QTextOption option(align);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -20,7 +22,10 @@ double layOut(QTextLayout& layout, const QFont& font, double width, Qt::Alignmen
     layout.setTextOption(option);
     double y = 0, widest = 0;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (int n = 0; maxLines <= 0 || n < maxLines; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
         line.setLeadingIncluded(true);
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
@@ -119,7 +124,7 @@ QStringList Label::shownLines() const
         return text_.isEmpty() ? QStringList() : QStringList{text_};
     const QString text = withLineSeparators(text_);
     QTextLayout layout(text);
-    layOut(layout, font_, width(), align_);
+    layOut(layout, font_, width(), align_, nullptr, lines_);
     QStringList out;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -145,16 +150,33 @@ void Label::draw(QPainter& p)
         p.drawText(QRectF(rect()), flags, shown);
         return;
     }
-    // Every line, the block centred vertically as the phone does.
-    QTextLayout layout(withLineSeparators(text_));
-    const double h = layOut(layout, font_, width(), align_);
+    // Every line up to the limit, the block centred vertically as the phone does; text beyond
+    // the last line shown ends it with an ellipsis.
+    const QString text = withLineSeparators(text_);
+    QTextLayout layout(text);
+    const double h = layOut(layout, font_, width(), align_, nullptr, lines_);
     const QPointF origin(0, (height() - h) / 2);
+    const int count = layout.lineCount();
+    const QTextLine last = count > 0 ? layout.lineAt(count - 1) : QTextLine();
+    const bool cut = last.isValid() && last.textStart() + last.textLength() < text.size();
+    auto paint = [&](const QPointF& at) {
+        for (int i = 0; i < count; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (i < count - 1 || !cut) {
+                line.draw(&p, at);
+                continue;
+            }
+            const QString rest = QFontMetricsF(font_).elidedText(text.mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' ')),
+                                                                 Qt::ElideRight, width());
+            p.drawText(QRectF(at.x(), at.y() + line.y(), width(), line.height()), int(align_) | Qt::TextSingleLine, rest);
+        }
+    };
     if (shadow) {
         p.setPen(shadowColor_);
-        layout.draw(&p, origin + QPointF(shadowOffset_.width(), shadowOffset_.height()));
+        paint(origin + QPointF(shadowOffset_.width(), shadowOffset_.height()));
     }
     p.setPen(color_);
-    layout.draw(&p, origin);
+    paint(origin);
 }
 
 }  // namespace ui

@@ -1,9 +1,12 @@
 #include "WebView.h"
 
+#include "Application.h"
 #include "net/HttpClient.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -69,6 +72,8 @@ WebView::WebView(const Rect& frame, QWidget* parent) : View(frame, parent), brow
     browser_->setOpenExternalLinks(false);
     browser_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     browser_->setGeometry(0, 0, width(), height());
+    browser_->viewport()->installEventFilter(this);
+    browser_->installEventFilter(this);
     setBackgroundColor(Qt::white);
     QObject::connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { tapLink(link); });
 }
@@ -262,6 +267,15 @@ bool WebView::isOutsideLink(const QUrl& url)
     return isWeb(url);
 }
 
+bool WebView::openTappedLinkOutside(const QUrl& url, WebViewNavigationType type)
+{
+    if (type != WebViewNavigationType::LinkClicked)
+        return true;
+    if (isOutsideLink(url))
+        Application::shared().openURL(url);
+    return false;
+}
+
 bool WebView::isLoading() const { return loading_; }
 
 QString WebView::plainText() const { return browser_->document()->toPlainText(); }
@@ -280,6 +294,24 @@ void WebView::setOpaque(bool on)
     setBackgroundColor(on ? QColor(Qt::white) : QColor(Qt::transparent));
     browser_->viewport()->setAutoFillBackground(on);
     browser_->setStyleSheet(on ? QString() : QStringLiteral("QTextBrowser { background: transparent; }"));
+}
+
+void WebView::setScrollEnabled(bool on)
+{
+    scrollEnabled_ = on;
+    browser_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (!on)
+        browser_->verticalScrollBar()->setValue(0);
+}
+
+// A wheel over a page that cannot move goes on to the view that holds it.
+bool WebView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!scrollEnabled_ && (watched == browser_->viewport() || watched == browser_) && event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
+    return View::eventFilter(watched, event);
 }
 
 void WebView::setShowsScrollIndicators(bool on)

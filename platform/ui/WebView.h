@@ -54,6 +54,10 @@ public:
 
     // Links that may be handed to the system: web pages, telephone numbers and mail addresses.
     static bool isOutsideLink(const QUrl& url);
+    // The link policy of pages whose links leave the app, for a delegate to answer with: a tapped
+    // link that may be handed over opens through the application, none loads in place; every
+    // other load goes on.
+    static bool openTappedLinkOutside(const QUrl& url, WebViewNavigationType type);
 
     bool isLoading() const;
     QUrl url() const { return url_; }      // the page asked for last
@@ -71,11 +75,15 @@ public:
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setBounces(bool on) { bounces_ = on; }
     void setShowsScrollIndicators(bool on);
+    // Off: the page never scrolls inside the view (its holder makes the view as tall as the page).
+    void setScrollEnabled(bool on);
+    bool isScrollEnabled() const { return scrollEnabled_; }
 
     QTextBrowser* textBrowser() const { return browser_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class PageDocument;
@@ -96,6 +104,7 @@ private:
     bool opaque_ = true;
     bool scalesPageToFit_ = false;
     bool bounces_ = true;
+    bool scrollEnabled_ = true;
 };
 
 }  // namespace ui

@@ -50,6 +50,7 @@ const std::map<std::string, QString>& defaults()
         {"AMAP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id461703208")},
         {"MAX_REPLY_BYTES", QStringLiteral("33554432")},
         {"ARTICLE_BASE_URL", QString()},  // empty: WEB_HOST + "/articles/"
+        {"SOURCE_APP_STORE_URL", QStringLiteral("https://apps.apple.com/cn/app/id1180000902")},
     };
     return table;
 }
@@ -184,5 +185,7 @@ QString articleBaseUrl()
     const QString v = value("ARTICLE_BASE_URL");
     return v.isEmpty() ? webHost() + QStringLiteral("/articles/") : v;
 }
+
+QString sourceAppStoreUrl() { return value("SOURCE_APP_STORE_URL"); }
 
 }  // namespace Settings

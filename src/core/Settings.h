@@ -52,4 +52,7 @@ QString googleMapsStoreUrl();    // GOOGLE_MAPS_STORE_URL
 QString amapStoreUrl();          // AMAP_STORE_URL
 QString articleBaseUrl();        // ARTICLE_BASE_URL: where relative addresses of first-aid and guideline texts resolve
 
+// Health news and articles.
+QString sourceAppStoreUrl();     // SOURCE_APP_STORE_URL: App Store page of 禾悦健康, the news source
+
 }  // namespace Settings
