@@ -98,7 +98,8 @@ void AlertView::show()
     if (shown_)
         return;
     shown_ = true;
-    Recorder::instance().alerts.push_back(ShownAlert{title_, message_, buttons_, tag()});
+    if (auto* r = Recorder::active())
+        r->alerts.push_back(ShownAlert{title_, message_, buttons_, tag()});
     build();
     shownAlerts().emplace_back(this);
     if (Window* w = Window::key()) {

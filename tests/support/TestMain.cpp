@@ -1,6 +1,8 @@
-// The main of every test executable: Qt's offscreen platform, and a fresh LANYI_HOME for each
-// test with nothing recorded yet.
+// The main of every test executable: Qt's offscreen platform, recording of what a person saw
+// switched on, and a fresh LANYI_HOME for each test with nothing recorded yet.
 #include "support/TestEnvironment.h"
+
+#include "ui/Recorder.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -8,7 +10,10 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     QApplication app(argc, argv);
+    ui::Recorder::setRecording(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::FreshStateListener());
     return RUN_ALL_TESTS();
