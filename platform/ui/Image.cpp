@@ -70,7 +70,7 @@ Image Image::named(const QString& name, double svgScale)
     return entry.get();
 }
 
-void Image::prepare(const QStringList& names, QObject* context, std::function<void()> done)
+void Image::prepare(const QStringList& names, QObject* context, std::function<void()> done, double svgScale)
 {
     QPointer<QObject> guard(context);
     auto finish = [guard, hasContext = context != nullptr, done = std::move(done)] {
@@ -79,9 +79,9 @@ void Image::prepare(const QStringList& names, QObject* context, std::function<vo
     };
     // One thread, one after another: each drawing thread would keep its own font caches,
     // which costs more memory than the time it would save.
-    dispatchBackground([names, finish] {
+    dispatchBackground([names, finish, svgScale] {
         for (const QString& name : names)
-            named(name);
+            named(name, svgScale);
         dispatchMain(finish);
     });
 }

@@ -28,7 +28,8 @@ public:
     static Image named(const QString& name, double svgScale = 2.0);
     // Makes the pictures on another thread ahead of their use, then calls done on the main
     // thread (while its context lives), so building a screen finds them ready.
-    static void prepare(const QStringList& names, QObject* context = nullptr, std::function<void()> done = {});
+    static void prepare(const QStringList& names, QObject* context = nullptr, std::function<void()> done = {},
+                        double svgScale = 2.0);
     static Image fromData(const QByteArray& bytes, double scale = 1.0);
     static Image withColor(const QColor& c, Size size = Size(1, 1));
 

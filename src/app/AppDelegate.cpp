@@ -102,10 +102,6 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app)
     if (probe_)
         g_stalls = std::make_unique<StallWatch>(context_.get());
 
-    // Drawing the home screen's pictures is the long part of a launch: it runs on other
-    // threads while the launch picture shows.
-    ui::Image::prepare(homePictures(), context_.get(), [this] { homeStepDone(); });
-
     ui::Window::setScreenHeight(Settings::windowHeight());
     window = std::make_unique<ui::Window>();
 
@@ -131,23 +127,38 @@ void AppDelegate::showLaunchScreen()
     launchScreen_ = std::make_unique<ui::View>(ui::Rect(0, 0, 320, ui::Window::screenHeight()));
     launchScreen_->setWindowTitle(QStringLiteral("随身澜一医"));
     launchScreen_->setFixedSize(320, int(ui::Window::screenHeight()));
-    // Drawn at the screen's own pixel ratio: nothing larger than what is seen.
     auto* picture = new ui::ImageView(launchScreen_->bounds(), launchScreen_.get());
-    picture->setImage(ui::Image::named(QStringLiteral("LaunchImage.png"), launchScreen_->devicePixelRatioF()));
     picture->show();
     // The launch wait counts from when the launch picture is on screen.
     launchTimer_ = new QTimer(context_.get());
     launchTimer_->setSingleShot(true);
     launchTimer_->setTimerType(Qt::PreciseTimer);
     launchTimer_->setInterval(static_cast<int>(launchWait() * 1000.0 + 0.5));
-    QObject::connect(launchTimer_, &QTimer::timeout, context_.get(), [this] { finishLaunch(); });
+    QObject::connect(launchTimer_, &QTimer::timeout, context_.get(), [this] {
+        // Not before the home screen is built: the launch picture covers the rest.
+        launchWaitOver_ = true;
+        if (homeStepsLeft_ == 0)
+            finishLaunch();
+    });
     ui::Window::afterFirstFrame(launchScreen_.get(), [this] {
         if (probe_)
             reportFrame("launch");
         launchTimer_->start();
         homeStepDone();
+        // Drawing the home screen's pictures is the long part of a launch: it runs on another
+        // thread while the launch picture shows, started only once that is out.
+        ui::Image::prepare(homePictures(), context_.get(), [this] { homeStepDone(); });
     });
-    launchScreen_->show();
+    // Drawn on another thread at the screen's own pixel ratio (nothing larger than what is
+    // seen), so the main thread keeps turning meanwhile; shown as soon as it is ready.
+    const QString name = QStringLiteral("LaunchImage.png");
+    const double scale = launchScreen_->devicePixelRatioF();
+    ui::Image::prepare({name}, context_.get(), [this, picture, name, scale] {
+        if (!launchScreen_)
+            return;  // the launch ended without it
+        picture->setImage(ui::Image::named(name, scale));
+        launchScreen_->show();
+    }, scale);
     // Should the platform never draw it, the app still shows a little later.
     QTimer::singleShot(launchTimer_->interval() + 3000, Qt::PreciseTimer, context_.get(), [this] { finishLaunch(); });
 }
@@ -155,8 +166,11 @@ void AppDelegate::showLaunchScreen()
 void AppDelegate::homeStepDone()
 {
     // The home screen is built once its pictures are ready and the launch picture is on screen.
-    if (--homeStepsLeft_ == 0)
-        buildHome();
+    if (--homeStepsLeft_ > 0)
+        return;
+    buildHome();
+    if (launchWaitOver_)
+        finishLaunch();
 }
 
 void AppDelegate::buildHome()

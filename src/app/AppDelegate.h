@@ -42,5 +42,6 @@ private:
     std::unique_ptr<ui::View> launchScreen_;
     QTimer* launchTimer_ = nullptr;
     int homeStepsLeft_ = 2;  // its pictures drawn, the launch picture on screen
+    bool launchWaitOver_ = false;
     bool probe_ = false;  // LANYI_STARTUP_PROBE=1: prints when the first frames are on screen
 };
