@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QThreadPool>
 
 namespace ui {
 
@@ -55,6 +56,8 @@ int applicationMain(int argc, char** argv, std::function<std::shared_ptr<Applica
     });
     const int rc = qapp.exec();
     app.setDelegate(nullptr);
+    // Background work (pictures drawn ahead of use) ends while the application still exists.
+    QThreadPool::globalInstance()->waitForDone();
     return rc;
 }
 

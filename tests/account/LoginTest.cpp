@@ -52,6 +52,7 @@ protected:
         ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001003")));
         ASSERT_TRUE(waitUntil([&] { return loginFlag; }));
         ASSERT_TRUE(waitUntil([&] { return !presented(); }));
+        settle();  // the login screen has finished sliding away
     }
 
     static void storeCredentials(const QString& phone, const QString& password)
@@ -277,6 +278,7 @@ TEST_F(Login, TheSessionRidesOnTheNextRequest)
     tap(again->LoginButton);
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001003")));
     EXPECT_EQ(sentJson(api.last()).value("S").toString(), QStringLiteral("sess-1"));
+    settle();  // the reply is handled while the screen's views still exist
 }
 
 TEST_F(Login, ARememberedAccountFillsTheFormAndTicksTheBoxes)

@@ -5,6 +5,7 @@
 #include "ui/Recorder.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -16,5 +17,8 @@ int main(int argc, char** argv)
     ui::Recorder::setRecording(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::FreshStateListener());
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // Background work (pictures drawn ahead of use) ends while the application still exists.
+    QThreadPool::globalInstance()->waitForDone();
+    return rc;
 }
