@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
+#include <QThreadPool>
+#include <QCoreApplication>
 
 #include <future>
 #include <memory>
@@ -77,6 +79,12 @@ void Image::prepare(const QStringList& names, QObject* context, std::function<vo
         if (done && (!hasContext || guard))
             done();
     };
+    // Drawing text needs the application object: the last drawing ends before it goes.
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
     // One thread, one after another: each drawing thread would keep its own font caches,
     // which costs more memory than the time it would save.
     dispatchBackground([names, finish, svgScale] {
