@@ -4,7 +4,8 @@
 #include <vector>
 
 // Usage analytics: page starts and ends and named events, appended as JSON lines to
-// LANYI_HOME/analytics.log and kept in memory for tests.
+// LANYI_HOME/analytics.log by a writer thread of its own, so the main thread never waits on
+// the disk. While recording is on (ui::Recorder) they are also kept in memory for tests.
 namespace analytics {
 
 struct Record {
@@ -19,5 +20,7 @@ void event(const QString& eventId);
 
 std::vector<Record>& records();
 QString logPath();
+// Waits until every line logged so far is in its file.
+void flush();
 
 }  // namespace analytics

@@ -22,6 +22,12 @@ QThreadPool& probePool()
         auto* p = new QThreadPool();
         p->setMaxThreadCount(4);
         p->setExpiryTimeout(30000);
+        // A probe under way when the app ends must finish while the application object
+        // still exists (its sockets and its answer need it).
+        qAddPostRoutine([] {
+            probePool().clear();
+            probePool().waitForDone();
+        });
         return p;
     }();
     return *pool;

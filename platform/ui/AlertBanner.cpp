@@ -58,7 +58,8 @@ Image AlertBanner::iconForStyle(int style)
 
 AlertBanner* AlertBanner::show(int style, const QString& title, const QString& message)
 {
-    Recorder::instance().banners.push_back(ShownBanner{style, title, message});
+    if (auto* r = Recorder::active())
+        r->banners.push_back(ShownBanner{style, title, message});
     auto* b = new AlertBanner(style, title, message);
     Window* w = Window::key();
     if (!w) {
@@ -69,10 +70,13 @@ AlertBanner* AlertBanner::show(int style, const QString& title, const QString& m
     b->setFrame(Rect(0, 4, 320, 60));
     animate(0.3, [b] { b->setFrame(Rect(0, 64, 320, 60)); });
     QPointer<AlertBanner> self(b);
-    QTimer::singleShot(2300, b, [self] {
-        animate(0.3, [self] { if (self) self->setAlpha(0); }, [self](bool) {
-            if (self)
-                self->deleteLater();
+    // Its stay is counted from when the window shows, so none goes unseen.
+    w->whenVisible(b, [self] {
+        QTimer::singleShot(2300, self, [self] {
+            animate(0.3, [self] { if (self) self->setAlpha(0); }, [self](bool) {
+                if (self)
+                    self->deleteLater();
+            });
         });
     });
     return b;

@@ -112,7 +112,8 @@ void AlertView::show()
     if (shown_)
         return;
     shown_ = true;
-    Recorder::instance().alerts.push_back(ShownAlert{title_, message_, buttons_, tag()});
+    if (auto* r = Recorder::active())
+        r->alerts.push_back(ShownAlert{title_, message_, buttons_, tag()});
     Window* w = Window::key();
     if (w)
         setFrame(w->bounds());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QThreadPool>
 
 namespace ui {
 
@@ -19,7 +20,8 @@ bool Application::openURL(const QUrl& url)
 {
     if (!url.isValid() || !canOpenURL(url))
         return false;
-    Recorder::instance().openedUrls.push_back(url);
+    if (auto* r = Recorder::active())
+        r->openedUrls.push_back(url);
     const QString scheme = url.scheme().toLower();
     if (!Recorder::instance().exitRecordsOnly && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         QDesktopServices::openUrl(url);
@@ -30,7 +32,8 @@ bool Application::canOpenURL(const QUrl& url) const { return schemes_.contains(u
 
 void Application::exit(int code)
 {
-    Recorder::instance().exitCode = code;
+    if (auto* r = Recorder::active())
+        r->exitCode = code;
     if (Recorder::instance().exitRecordsOnly)
         return;
     QApplication::exit(code);
@@ -53,6 +56,8 @@ int applicationMain(int argc, char** argv, std::function<std::shared_ptr<Applica
     });
     const int rc = qapp.exec();
     app.setDelegate(nullptr);
+    // Background work (pictures drawn ahead of use) ends while the application still exists.
+    QThreadPool::globalInstance()->waitForDone();
     return rc;
 }
 

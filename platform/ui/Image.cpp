@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "Dispatch.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -8,46 +10,88 @@
 #include <QImageWriter>
 #include <QMutex>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
+#include <QThreadPool>
+#include <QCoreApplication>
+
+#include <future>
+#include <memory>
 
 namespace ui {
 
 namespace {
-QImage renderSvg(const QString& path)
+QImage renderSvg(const QString& path, double scale)
 {
     QSvgRenderer r(path);
     if (!r.isValid())
         return {};
-    QImage img(r.defaultSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    QImage img((QSizeF(r.defaultSize()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     r.render(&p);
     return img;
 }
-}  // namespace
 
-Image Image::named(const QString& name)
+Image load(const QString& name, double svgScale)
 {
-    static QHash<QString, Image> cache;
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
-    if (auto it = cache.constFind(name); it != cache.constEnd())
-        return *it;
     const QFileInfo fi(name);
     const QString base = fi.completeBaseName();
     const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("png") : fi.suffix();
-    Image result;
     const QString at2x = QStringLiteral(":/images/%1@2x.%2").arg(base, suffix);
     const QString at1x = QStringLiteral(":/images/%1.%2").arg(base, suffix);
     const QString svg = QStringLiteral(":/images/%1.svg").arg(base);
     if (QFile::exists(at2x))
-        result = Image(QImage(at2x), 2.0);
-    else if (QFile::exists(at1x))
-        result = Image(QImage(at1x), 1.0);
-    else if (QFile::exists(svg))
-        result = Image(renderSvg(svg), 2.0);
-    cache.insert(name, result);
-    return result;
+        return Image(QImage(at2x), 2.0);
+    if (QFile::exists(at1x))
+        return Image(QImage(at1x), 1.0);
+    if (QFile::exists(svg))
+        return Image(renderSvg(svg, svgScale), svgScale);
+    return {};
+}
+}  // namespace
+
+Image Image::named(const QString& name, double svgScale)
+{
+    static QHash<QString, std::shared_future<Image>> cache;
+    static QMutex mutex;
+    const QString key = svgScale == 2.0 ? name : name + QLatin1Char('@') + QString::number(svgScale);
+    std::promise<Image> promise;
+    std::shared_future<Image> entry;
+    {
+        QMutexLocker lock(&mutex);
+        if (auto it = cache.constFind(key); it != cache.constEnd()) {
+            entry = *it;
+        } else {
+            entry = promise.get_future().share();
+            cache.insert(key, entry);
+            lock.unlock();
+            promise.set_value(load(name, svgScale));
+        }
+    }
+    return entry.get();
+}
+
+void Image::prepare(const QStringList& names, QObject* context, std::function<void()> done, double svgScale)
+{
+    QPointer<QObject> guard(context);
+    auto finish = [guard, hasContext = context != nullptr, done = std::move(done)] {
+        if (done && (!hasContext || guard))
+            done();
+    };
+    // Drawing text needs the application object: the last drawing ends before it goes.
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
+    // One thread, one after another: each drawing thread would keep its own font caches,
+    // which costs more memory than the time it would save.
+    dispatchBackground([names, finish, svgScale] {
+        for (const QString& name : names)
+            named(name, svgScale);
+        dispatchMain(finish);
+    });
 }
 
 Image Image::fromData(const QByteArray& bytes, double scale)

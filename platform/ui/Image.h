@@ -6,8 +6,11 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QPainter;
+class QObject;
 
 namespace ui {
 
@@ -19,8 +22,14 @@ public:
     explicit Image(QImage img, double scale = 1.0) : image_(std::move(img)), scale_(scale) {}
 
     // A picture shipped with the app, by its file name ("root_back.png"); a null picture when
-    // there is none. Looks for name@2x first, then name; .svg sources render at twice their size.
-    static Image named(const QString& name);
+    // there is none. Looks for name@2x first, then name; .svg sources render at twice their size
+    // (or at svgScale times, for a picture drawn at the screen's own pixel ratio). Each picture
+    // is made once; a caller asking for one being made elsewhere waits for that one only.
+    static Image named(const QString& name, double svgScale = 2.0);
+    // Makes the pictures on another thread ahead of their use, then calls done on the main
+    // thread (while its context lives), so building a screen finds them ready.
+    static void prepare(const QStringList& names, QObject* context = nullptr, std::function<void()> done = {},
+                        double svgScale = 2.0);
     static Image fromData(const QByteArray& bytes, double scale = 1.0);
     static Image withColor(const QColor& c, Size size = Size(1, 1));
 

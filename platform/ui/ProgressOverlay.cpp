@@ -41,7 +41,8 @@ ProgressOverlay::ProgressOverlay(const QString& title, const QString& details, c
 ProgressOverlay* ProgressOverlay::show(const QString& title, const QString& details, const Image& icon, int iconStyle,
                                        bool animated)
 {
-    Recorder::instance().notices.push_back(ShownNotice{title, details, icon.isNull() ? -1 : iconStyle});
+    if (auto* r = Recorder::active())
+        r->notices.push_back(ShownNotice{title, details, icon.isNull() ? -1 : iconStyle});
     auto* o = new ProgressOverlay(title, details, icon, icon.isNull() ? -1 : iconStyle);
     if (Window* w = Window::key()) {
         o->setFrame(w->bounds());
@@ -72,10 +73,19 @@ void ProgressOverlay::hide(bool animated, double afterDelay)
             }
         });
     };
-    if (afterDelay > 0)
-        QTimer::singleShot(static_cast<int>(afterDelay * 1000), this, go);
-    else
+    if (afterDelay <= 0) {
         go();
+        return;
+    }
+    // The delay is the time the notice is seen, so it starts once the window shows.
+    auto start = [self, afterDelay, go] {
+        if (self)
+            QTimer::singleShot(static_cast<int>(afterDelay * 1000), Qt::PreciseTimer, self, go);
+    };
+    if (auto* w = qobject_cast<Window*>(parentWidget()))
+        w->whenVisible(this, start);
+    else
+        start();
 }
 
 QString ProgressOverlay::title() const { return title_->text(); }

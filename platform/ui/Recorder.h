@@ -9,6 +9,8 @@
 
 // What a person using the app saw or caused outside the screens: alerts, notices, banners,
 // opened links, the end of the process. Tests read it instead of poking at internals.
+// Nothing is kept unless recording is on (tests switch it on; LANYI_RECORD=1 does in a debug
+// run), so a shipped app does not grow a log of everything it ever showed.
 namespace ui {
 
 struct ShownAlert {
@@ -40,6 +42,10 @@ struct FiredNotification {  // a local notification that fired while the app ran
 class Recorder {
 public:
     static Recorder& instance();
+    // The recorder while recording is on, else null: `if (auto* r = Recorder::active()) r->…`.
+    static Recorder* active();
+    static bool isRecording();
+    static void setRecording(bool on);
 
     void reset();
 

@@ -30,7 +30,38 @@ Window::~Window()
     root_.reset();
 }
 
+namespace {
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* w, std::function<void()> block) : QObject(w), block_(std::move(block))
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && block_) {
+            watched->removeEventFilter(this);
+            // The flush follows the paint within this event; queued work runs after it.
+            QMetaObject::invokeMethod(this, [this, block = std::move(block_)] {
+                block();
+                deleteLater();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> block_;
+};
+}  // namespace
+
 Window* Window::key() { return g_key; }
+
+void Window::afterFirstFrame(QWidget* widget, std::function<void()> block)
+{
+    if (widget && block)
+        new FirstFrameWatch(widget, std::move(block));
+}
 double Window::screenHeight() { return g_height; }
 void Window::setScreenHeight(double h) { g_height = h; }
 
@@ -98,6 +129,25 @@ void Window::addOverlay(QWidget* overlay)
                     overlays_.end());
     overlays_.emplace_back(overlay);
     overlay->raise();
+}
+
+void Window::whenVisible(QObject* context, std::function<void()> block)
+{
+    if (isVisible()) {
+        block();
+        return;
+    }
+    whenVisible_.emplace_back(context, std::move(block));
+}
+
+void Window::showEvent(QShowEvent* e)
+{
+    View::showEvent(e);
+    auto pending = std::move(whenVisible_);
+    whenVisible_.clear();
+    for (auto& [context, block] : pending)
+        if (context)
+            block();
 }
 
 void Window::raiseOverlays()

@@ -18,6 +18,9 @@ public:
     ~Window() override;
 
     static Window* key();
+    // Calls the block once, on the turn of the run loop after the widget's first paint: by
+    // then that frame has been flushed to the screen.
+    static void afterFirstFrame(QWidget* widget, std::function<void()> block);
     static double screenHeight();
     static void setScreenHeight(double h);
 
@@ -30,6 +33,9 @@ public:
     ViewController* topPresentedViewController() const;
 
     void addOverlay(QWidget* overlay);  // above every screen
+    // Runs the block once the window is on screen: now if it is, else when it shows (while
+    // the context lives). Notices time their stay from then, so none fades unseen.
+    void whenVisible(QObject* context, std::function<void()> block);
     void showInputAccessory(View* bar, QWidget* input);
     void hideInputAccessory(View* bar);
 
@@ -39,6 +45,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     // No tab chain: the phone moves focus only when a screen asks for it.
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -46,6 +53,7 @@ private:
     void raiseOverlays();
     std::shared_ptr<ViewController> root_;
     std::vector<QPointer<QWidget>> overlays_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> whenVisible_;
 };
 
 }  // namespace ui

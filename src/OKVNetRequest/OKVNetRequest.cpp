@@ -315,7 +315,8 @@ void OKVNetRequest::ShowWq(int style)
     window->addOverlay(spinner);
     spinner->startAnimating();
     spinnerView = spinner;
-    ++ui::Recorder::instance().spinnersShown;
+    if (auto* r = ui::Recorder::active())
+        ++r->spinnersShown;
 }
 
 void OKVNetRequest::ShowNotice(const QString& title, const QString& setContent, int setResult, int setType)

@@ -7,12 +7,15 @@
 
 #include <memory>
 
+class QTimer;
+
 namespace ui {
 class Control;
 }
 
 class AppDelegate : public ui::ApplicationDelegate, public map::MapGeneralDelegate {
 public:
+    AppDelegate();
     ~AppDelegate() override;
     bool didFinishLaunchingWithOptions(ui::Application& app) override;
 
@@ -24,8 +27,21 @@ public:
     std::unique_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> RootViewController;  // holds the style chooser, never shown
 
+    // Seconds under the launch picture: LANYI_LAUNCH_WAIT, else 2.0.
+    static double launchWait();
     static constexpr double kLaunchWait = 2.0;
 
 private:
+    void showLaunchScreen();
+    void homeStepDone();
+    void buildHome();     // the home screen behind the launch picture; once
+    void finishLaunch();  // the end of the launch wait: the window shows
+    void reportFrame(const char* what);
+
+    std::unique_ptr<QObject> context_;  // queued launch steps die with the delegate
     std::unique_ptr<ui::View> launchScreen_;
+    QTimer* launchTimer_ = nullptr;
+    int homeStepsLeft_ = 2;  // its pictures drawn, the launch picture on screen
+    bool launchWaitOver_ = false;
+    bool probe_ = false;  // LANYI_STARTUP_PROBE=1: prints when the first frames are on screen
 };

@@ -291,7 +291,7 @@ TEST_F(OKVNetRequestTest, StartModes)
     auto never = start(map({{"TX", "U001003"}}), 1, 4);
     auto negative = start(map({{"TX", "U001003"}}), 1, -1);
     EXPECT_EQ(ui::Spinner::onScreenCount(), 0);
-    testsupport::wait(300);
+    testsupport::settle();
     EXPECT_FALSE(never->ran);
     EXPECT_FALSE(negative->ran);
     EXPECT_EQ(api.count(), 0);
@@ -352,7 +352,7 @@ TEST_F(OKVNetRequestTest, NoticeTypeTwoStaysSilentAfterATransportFailure)
     ScopedEnv url("LANYI_API_URL", LoopbackApi::refusedUrl().toUtf8());
     const Outcome out = send(map({{"TX", "U001003"}}), 2);
     EXPECT_EQ(out.code, 1);
-    testsupport::wait(300);
+    testsupport::settle();
     EXPECT_TRUE(notices().empty());
     EXPECT_TRUE(ui::Recorder::instance().banners.empty());
 }

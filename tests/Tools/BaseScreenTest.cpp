@@ -9,6 +9,7 @@
 #include "ui/ProgressOverlay.h"
 #include "ui/Recorder.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -81,12 +82,15 @@ TEST(Notices, TypeChoosesOverlayBannerOrNothingAndOverlaysGoAfterTwoSeconds)
     EXPECT_EQ(rec.notices.size(), 1u);
     EXPECT_EQ(rec.banners.size(), 1u);
 
+    QElapsedTimer shown;
+    shown.start();
     GeneralClass::ShowVrk("标题", "内容", 3);
     EXPECT_EQ(rec.notices.back().style, -1);  // style 3 has no picture
     EXPECT_EQ(ui::ProgressOverlay::onScreen().size(), 2u);
-    wait(1500);
-    EXPECT_EQ(ui::ProgressOverlay::onScreen().size(), 2u);
-    EXPECT_TRUE(waitUntil([] { return ui::ProgressOverlay::onScreen().empty(); }, 3000));
+    // Both stay their two seconds (a slow machine only makes it longer), then go.
+    EXPECT_TRUE(waitUntil([] { return ui::ProgressOverlay::onScreen().size() < 2; }, 10000));
+    EXPECT_GE(shown.elapsed(), 2000);
+    EXPECT_TRUE(waitUntil([] { return ui::ProgressOverlay::onScreen().empty(); }, 10000));
 }
 
 TEST(Notices, ColoursOfTheStyles)

@@ -30,7 +30,7 @@ protected:
         auto make = ui::classFromString(QStringLiteral("PersonLoginController"));
         EXPECT_TRUE(make);
         home->presentViewController(ui::NavigationController::create(make()), false);
-        wait(20);
+        settle(Awaiting::ScreensOnly);
         return screen();
     }
     PersonLoginController* screen() const { return visibleScreenAs<PersonLoginController>(); }
@@ -52,6 +52,7 @@ protected:
         ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001003")));
         ASSERT_TRUE(waitUntil([&] { return loginFlag; }));
         ASSERT_TRUE(waitUntil([&] { return !presented(); }));
+        settle();  // the login screen has finished sliding away
     }
 
     static void storeCredentials(const QString& phone, const QString& password)
@@ -93,7 +94,7 @@ TEST_F(Login, LooksAsThePartSays)
     auto* regist = qobject_cast<ui::Button*>(right->customView());
     ASSERT_NE(regist, nullptr);
     EXPECT_EQ(regist->title(), QStringLiteral("注册"));
-    wait(600);  // the push has finished sliding in
+    settle();  // the push has finished sliding in
     grab(window(), QStringLiteral("account-login"));
 }
 
@@ -131,7 +132,7 @@ TEST_F(Login, ChecksThePhoneThenThePasswordAndSendsNothingOnAFailure)
             EXPECT_EQ(a.message, QString::fromUtf8(c.message));
             EXPECT_EQ(a.buttons, QStringList{QStringLiteral("确定")});
             tapAlertButton(0);
-            wait(50);
+            settle();
             EXPECT_EQ(api.count(), 0);
         } else {
             EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
@@ -173,7 +174,7 @@ TEST_F(Login, AWrongPasswordShowsTheServersWordsAndChangesNothing)
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001003")));
     ASSERT_TRUE(waitUntil([] { return !ui::Recorder::instance().notices.empty(); }));
     EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("提示/用户名或密码错误")});
-    wait(100);
+    settle();
     EXPECT_FALSE(loginFlag);
     EXPECT_TRUE(userInfoDict.isEmpty());
     EXPECT_TRUE(presented());
@@ -277,6 +278,7 @@ TEST_F(Login, TheSessionRidesOnTheNextRequest)
     tap(again->LoginButton);
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001003")));
     EXPECT_EQ(sentJson(api.last()).value("S").toString(), QStringLiteral("sess-1"));
+    settle();  // the reply is handled while the screen's views still exist
 }
 
 TEST_F(Login, ARememberedAccountFillsTheFormAndTicksTheBoxes)
@@ -369,7 +371,7 @@ TEST_F(Login, TheForgottenPasswordAsksFirstThenSendsThePhoneAndStaysDisabled)
         EXPECT_EQ(a.message, QStringLiteral("您确认要找回密码吗？"));
         EXPECT_EQ(a.buttons, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
         tapAlertButton(1);  // "取消": nothing
-        wait(50);
+        settle();
         EXPECT_TRUE(s->Forget->isEnabled());
         EXPECT_EQ(api.count(), 0);
         tap(s->Forget);
@@ -409,7 +411,7 @@ TEST_F(Login, BackClosesChangingNothingAndRegisterPushesTheRegistration)
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2; }));
     EXPECT_NE(dynamic_cast<RegistViewController*>(nav->topViewController().get()), nullptr);
     nav->popViewControllerAnimated(false);
-    wait(20);
+    settle();
     s->navigationItem().leftBarButtonItem()->trigger();
     ASSERT_TRUE(waitUntil([&] { return !presented(); }));
     EXPECT_TRUE(store::UserDefaults::standard().dictionaryRepresentation().isEmpty());

@@ -10,6 +10,8 @@
 #include "ui/ClassRegistry.h"
 #include "ui/Timer.h"
 
+#include <QElapsedTimer>
+
 using namespace testsupport;
 using namespace accounttest;
 
@@ -29,12 +31,12 @@ protected:
         homeNav = showScreen(home);
         loginNav = ui::NavigationController::create(ui::classFromString(QStringLiteral("PersonLoginController"))());
         home->presentViewController(loginNav, false);
-        wait(20);
+        settle(Awaiting::ScreensOnly);
         auto* login = dynamic_cast<PersonLoginController*>(loginNav->topViewController().get());
         EXPECT_NE(login, nullptr);
         login->RegistAct();
         EXPECT_TRUE(waitUntil([&] { return loginNav->viewControllers().size() == 2; }));
-        wait(20);
+        settle(Awaiting::ScreensOnly);
         return dynamic_cast<RegistViewController*>(loginNav->topViewController().get());
     }
 
@@ -88,7 +90,7 @@ TEST_F(Regist, LooksAsThePartSays)
     const QPoint button = s->GetCodeBtn->mapTo(s->view(), QPoint(0, 0));
     EXPECT_GT(button.x(), codeRow.x() + s->BackCode->width() - 1);
     EXPECT_LT(std::abs(button.y() + s->GetCodeBtn->height() / 2 - codeRow.y() - s->BackCode->height() / 2), 2);
-    wait(600);  // the push has finished sliding in
+    settle();  // the push has finished sliding in
     grab(window(), QStringLiteral("account-registration"));
 }
 
@@ -123,7 +125,7 @@ TEST_F(Regist, ChecksTheFormInItsOrder)
         tap(s->RegistButton);
         if (c.message) {
             expectCheckAlert(QString::fromUtf8(c.message));
-            wait(30);
+            settle();
             EXPECT_EQ(api.count(), 0);
         } else {
             ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001002")));
@@ -148,7 +150,7 @@ TEST_F(Regist, TheCodeButtonChecksThePhoneAndSendsIt)
         EXPECT_EQ(ui::Recorder::instance().alerts.back().message, QStringLiteral("请输入正确的手机号码"));
         tapAlertButton(0);
     }
-    wait(30);
+    settle();
     EXPECT_EQ(api.count(), 0);
     s->Phone->setText(QStringLiteral("13700137000"));
     tap(s->GetCodeBtn);
@@ -206,9 +208,12 @@ TEST_F(Regist, TwoSuccessfulCodeRequestsLeaveOneCountdown)
     EXPECT_TRUE(first.expired() || !first.lock()->isValid());
     // One countdown: one step a second.
     ASSERT_TRUE(waitUntil([&] { return s->TCount == 59; }, 2500));
-    wait(300);
-    EXPECT_EQ(s->TCount, 59);
     EXPECT_EQ(s->GetCodeBtn->title(), QStringLiteral("重新获取(59)"));
+    QElapsedTimer step;
+    step.start();
+    ASSERT_TRUE(waitUntil([&] { return s->TCount != 59; }, 10000));
+    EXPECT_GE(step.elapsed(), 900);  // a second timer would have stepped again at once
+    EXPECT_EQ(s->TCount, 58);
 }
 
 TEST_F(Regist, ARefusedCodeRequestStartsNoCountdown)
@@ -219,7 +224,7 @@ TEST_F(Regist, ARefusedCodeRequestStartsNoCountdown)
     tap(s->GetCodeBtn);
     ASSERT_TRUE(waitUntil([] { return !ui::Recorder::instance().notices.empty(); }));
     EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("提示/该手机号已注册")});
-    wait(100);
+    settle();
     EXPECT_FALSE(s->Timer);
     EXPECT_EQ(s->GetCodeBtn->title(), QStringLiteral("获取验证码"));
 }
@@ -250,11 +255,11 @@ TEST_F(Regist, ACodeReplyAfterTheScreenWentStartsNothing)
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001001")));
     std::weak_ptr<ui::ViewController> weak = loginNav->topViewController();
     loginNav->popViewControllerAnimated(false);
-    wait(20);
+    settle(Awaiting::ScreensOnly);
     auto alive = std::dynamic_pointer_cast<RegistViewController>(weak.lock());  // the reply handler still holds it
     ASSERT_TRUE(alive);
     EXPECT_TRUE(alive->isGone());
-    wait(1000);  // the reply arrives and is handled
+    settle();  // the reply arrives and is handled
     EXPECT_FALSE(alive->Timer);
     EXPECT_EQ(alive->GetCodeBtn->title(), QStringLiteral("获取验证码"));
     alive.reset();

@@ -27,7 +27,7 @@ protected:
         auto make = ui::classFromString(QStringLiteral("ResetPWDController"));
         EXPECT_TRUE(make);
         nav->pushViewController(make(), false);
-        wait(20);
+        settle(Awaiting::ScreensOnly);
         return dynamic_cast<ResetPWDController*>(nav->topViewController().get());
     }
 
@@ -61,7 +61,7 @@ TEST_F(ResetPWD, LooksAsThePartSays)
     EXPECT_EQ(s->SubmitButton->backgroundImage().qimage().pixelColor(0, 0), QColor(0, 63, 152));
     EXPECT_EQ(s->ScrollView->contentSize().height(), 568);
     EXPECT_EQ(s->ScrollView->frame().height(), ui::Window::screenHeight() - 64);
-    wait(600);  // the push has finished sliding in
+    settle();  // the push has finished sliding in
     grab(window(), QStringLiteral("account-password-change"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(ResetPWD, ChecksInTheirOrder)
         EXPECT_FALSE(s->fieldWithTag(112)->isFirstResponder());  // editing ends first
         if (c.message) {
             expectCheckAlert(QString::fromUtf8(c.message));
-            wait(30);
+            settle();
             EXPECT_EQ(api.count(), 0);
         } else {
             ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001005")));
@@ -154,7 +154,7 @@ TEST_F(ResetPWD, ARefusalKeepsTheUserSignedIn)
     tap(s->SubmitButton);
     ASSERT_TRUE(waitUntil([] { return !ui::Recorder::instance().notices.empty(); }));
     EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("提示/旧密码不正确")});
-    wait(50);
+    settle();
     EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
     EXPECT_TRUE(loginFlag);
     EXPECT_TRUE(isStored(QStringLiteral("AutomaticLogon")));

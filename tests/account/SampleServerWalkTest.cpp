@@ -136,7 +136,7 @@ TEST_F(SampleWalk, SignsInAndComesBackSignedInAfterARestart)
     ASSERT_NE(home, nullptr);
     auto* login = openLogin(home);
     ASSERT_NE(login, nullptr);
-    wait(400);
+    settle();
     grab(window(), QStringLiteral("walk-account-1-login"));
 
     // A wrong password first: the server's words, and still signed out.
@@ -164,7 +164,7 @@ TEST_F(SampleWalk, SignsInAndComesBackSignedInAfterARestart)
     EXPECT_EQ(userInfoDict.value("login_name").toString(), QStringLiteral("13800138000"));
     EXPECT_EQ(home->LeftBtn->image().qimage(), ui::Image::named("left_btn_login.png").qimage());
     EXPECT_TRUE(ui::Recorder::instance().alerts.empty());  // "current": no update alert
-    wait(300);
+    settle();
     grab(window(), QStringLiteral("walk-account-2-home-signed-in"));
 }
 
@@ -190,7 +190,7 @@ TEST_F(SampleWalk, RegistersANewNumberWithTheCodeTheServerSentThenChangesItsPass
     type(reg->Again, QStringLiteral("first123"));
     type(reg->BackCode, code);
     reg->BackCode->resignFirstResponder();
-    wait(600);
+    settle();
     grab(window(), QStringLiteral("walk-account-3-registration"));
     tap(reg->RegistButton);
     ASSERT_TRUE(waitUntil([] { return alertMessages().contains(QStringLiteral("注册成功！")); }, 8000));
@@ -244,7 +244,7 @@ TEST_F(SampleWalk, TheVersionCheckInItsThreeModes)
         versionInfoDict.clear();
         launchHome();
         ASSERT_TRUE(waitUntil([] { return !versionInfoDict.isEmpty(); }, 8000));
-        wait(50);
+        settle();
         if (!m.tag) {
             EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
             continue;
@@ -253,7 +253,7 @@ TEST_F(SampleWalk, TheVersionCheckInItsThreeModes)
         EXPECT_EQ(ui::Recorder::instance().alerts.back().tag, m.tag);
         EXPECT_EQ(ui::Recorder::instance().alerts.back().title, QStringLiteral("发现新版本:2.1.0"));
         if (m.tag == 11) {
-            wait(300);
+            settle();
             grab(window(), QStringLiteral("walk-account-4-forced-update"));
         }
         tapAlertButton(0);  // "立即更新"

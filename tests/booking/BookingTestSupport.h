@@ -109,7 +109,7 @@ protected:
         if (!nav)
             nav = showScreen(std::make_shared<HomeStandIn>());
         nav->pushViewController(screen, false);
-        wait(20);
+        settle(Awaiting::ScreensOnly);
         return screen;
     }
 
@@ -124,7 +124,7 @@ protected:
                 return top && top->isViewLoaded() && top->view()->frame().left() == 0;
             },
             timeoutMs);
-        wait(20);
+        settle(Awaiting::ScreensOnly);
         return nav ? dynamic_cast<T*>(nav->topViewController().get()) : nullptr;
     }
 

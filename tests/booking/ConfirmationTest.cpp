@@ -150,7 +150,7 @@ TEST_F(ConfirmationTest, ChecksRunInOrderAndStopAtTheFirst)
             EXPECT_EQ(seen().alerts[0].message, QString::fromUtf8(c.message));
             EXPECT_EQ(seen().alerts[0].buttons, QStringList{QStringLiteral("确定")});
             tapAlertButton(0);
-            wait(50);
+            settle();
             EXPECT_EQ(api.count(QStringLiteral("G002007")), 0);
             EXPECT_EQ(form->UserName->text(), QString::fromUtf8(c.name));  // the form keeps what was typed
         } else {
@@ -196,18 +196,18 @@ TEST_F(ConfirmationTest, ChoosingTheThirdSourceAndCancellingTheChooser)
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("请选择时间段"));
     EXPECT_EQ(sheet->TitleArray, (QStringList{"1  08:00-08:30", "2  08:30-09:00", "3  09:00-09:30"}));
     EXPECT_EQ(sheet->cancelButton()->currentTitle(), QStringLiteral("取消"));
-    wait(600);
+    settle();
     grab(window(), QStringLiteral("booking_number_sources"));
     tap(buttonTitled(sheet, QStringLiteral("3  09:00-09:30")));
     EXPECT_EQ(form->NoBtn->currentTitle(), QStringLiteral("3  09:00-09:30"));
-    wait(500);
+    settle();
 
     // Cancelling keeps the third.
     tap(form->NoBtn);
     sheet = shownSheet();
     ASSERT_NE(sheet, nullptr);
     tap(sheet->cancelButton());
-    wait(500);
+    settle();
     EXPECT_EQ(form->NoBtn->currentTitle(), QStringLiteral("3  09:00-09:30"));
 
     tapBook();
@@ -227,10 +227,10 @@ TEST_F(ConfirmationTest, DateWithoutSourcesCannotBeBooked)
     EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("该医生没有可选时间段"));
     EXPECT_TRUE(sheet->TitleArray.isEmpty());
     EXPECT_EQ(sheet->cancelButton()->currentTitle(), QStringLiteral("确定"));
-    wait(600);
+    settle();
     grab(window(), QStringLiteral("booking_no_sources_sheet"));
     tap(sheet->cancelButton());
-    wait(500);
+    settle();
     tapBook();
     ASSERT_EQ(seen().alerts.size(), 1u);
     EXPECT_EQ(seen().alerts[0].message, QStringLiteral("请选择就诊时间"));
@@ -250,7 +250,7 @@ TEST_F(ConfirmationTest, EmptyCardAsksAndContinueBooksWithEmptyCard)
     EXPECT_EQ(seen().alerts[0].buttons, (QStringList{"继续", "取消"}));
     grab(window(), QStringLiteral("booking_card_question"));
     tapAlertButton(1);  // 取消
-    wait(100);
+    settle();
     EXPECT_EQ(api.count(QStringLiteral("G002007")), 0);
     EXPECT_EQ(nav->topViewController(), form);
 
@@ -274,7 +274,7 @@ TEST_F(ConfirmationTest, TapsWhileBookingIsOnItsWaySendNothingMore)
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("G002007")));
     auto* voucher = waitForTop<AppointSuccessViewController>(3000);
     ASSERT_NE(voucher, nullptr);
-    wait(200);
+    settle();
     EXPECT_EQ(api.count(QStringLiteral("G002007")), 1);
 
     // Back from the voucher the same form books again.
@@ -292,7 +292,7 @@ TEST_F(ConfirmationTest, RefusedBookingKeepsTheFormAndCanBeTriedAgain)
     tapBook();
     ASSERT_TRUE(waitUntil([] { return !seen().notices.empty(); }));
     EXPECT_EQ(seen().notices.front().details, QStringLiteral("该号源已被预约，请重新选择"));
-    wait(50);
+    settle();
     EXPECT_EQ(nav->topViewController(), form);
     tapBook();
     EXPECT_TRUE(waitUntil([&] { return api.count(QStringLiteral("G002007")) == 2; }));

@@ -119,7 +119,7 @@ TEST_F(EntryTest, BookingNeedsSignInAndATreatmentCard)
         loginFlag = c.signedIn;
         openPage();
         tap(page->GeneralApoint);
-        wait(50);
+        settle();
         if (*c.presented) {
             EXPECT_EQ(presentedRoot(), QString::fromLatin1(c.presented));
             EXPECT_EQ(nav->topViewController(), page);

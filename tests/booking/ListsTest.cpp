@@ -249,7 +249,7 @@ TEST_F(ListsTest, DoctorPopupShowsTheNameAndClosesOnATapAround)
     EXPECT_EQ(popup->popupView->center(), popup->bounds().center());
     grab(window(), QStringLiteral("booking_doctor_popup"));
     tap(popup);
-    wait(20);
+    settle();
     EXPECT_TRUE(findAll<ToskAlertView>(window()).empty());
 
     // Without a doctor in the reply: "暂无数据".
@@ -277,7 +277,7 @@ TEST_F(ListsTest, QueueShowsNumberDepartmentAndDoctorPerRow)
 
     // A tapped row stays marked and opens nothing.
     queue->TableView->tapRow({0, 1});
-    wait(50);
+    settle();
     EXPECT_TRUE(queue->TableView->cellForRowAtIndexPath({0, 1})->isSelected());
     EXPECT_EQ(nav->topViewController(), queue);
 
@@ -302,7 +302,7 @@ TEST_F(ListsTest, QueueEmptyShowsNoticeButAFailureDoesNot)
     api.script(QStringLiteral("G002012"), refused(500, QStringLiteral("系统繁忙")));
     queue = open(std::make_shared<AppointmentCheckViewController>());
     ASSERT_TRUE(waitUntil([] { return !seen().notices.empty(); }));
-    wait(50);
+    settle();
     EXPECT_EQ(seen().notices.front().details, QStringLiteral("系统繁忙"));
     EXPECT_TRUE(seen().banners.empty());
 }

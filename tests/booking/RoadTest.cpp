@@ -172,12 +172,12 @@ TEST_F(RoadTest, BookSeeTheVoucherFindItInTheRecordsAndCancelIt)
     auto* form = waitForTop<AppointDetailViewController>();
     ASSERT_NE(form, nullptr);
     tap(form->NoBtn);
-    wait(600);
+    settle();
     grab(window(), QStringLiteral("road_5_number_sources"));
     auto sheets = findAll<QevActionSheet>(window());
     ASSERT_FALSE(sheets.empty());
     tap(buttonTitled(sheets.back(), QStringLiteral("2  08:30-09:00")));
-    wait(500);
+    settle();
     grab(window(), QStringLiteral("road_6_confirmation"));
     tap(buttonTitled(form->view(), QStringLiteral("确认预约")));
 

@@ -201,7 +201,7 @@ TEST_F(VoucherRecordsTest, RefusedCancellationKeepsTheVoucherAndItsButton)
     tap(voucher->actionButton());
     ASSERT_TRUE(waitUntil([] { return !seen().notices.empty(); }));
     EXPECT_EQ(seen().notices.back().details, QStringLiteral("该预约已不能取消"));
-    wait(50);
+    settle();
     EXPECT_EQ(topAlert(), nullptr);
     EXPECT_EQ(nav->topViewController(), voucher);
     EXPECT_TRUE(isShown(voucher->actionButton()));
@@ -212,7 +212,7 @@ TEST_F(VoucherRecordsTest, FailedDetailLeavesAnEmptyVoucher)
     api.script(QStringLiteral("G002010"), refused(652, QStringLiteral("预约记录不存在")));
     auto voucher = openVoucher(QStringLiteral("x"));
     ASSERT_TRUE(waitUntil([] { return !seen().notices.empty(); }));
-    wait(50);
+    settle();
     EXPECT_TRUE(voucher->InfoArray.isEmpty());
     EXPECT_EQ(voucher->actionButton(), nullptr);
     EXPECT_FALSE(shownTexts(voucher->view()).contains(QStringLiteral("预约科室：")));
@@ -229,7 +229,7 @@ TEST_F(VoucherRecordsTest, RecordsShowTheFirstPageAndOnly656EmptiesThem)
     api.script(QStringLiteral("G002009"), refused(500, QStringLiteral("系统繁忙")));
     records->viewWillAppear(false);
     ASSERT_TRUE(waitUntil([] { return !seen().notices.empty(); }));
-    wait(50);
+    settle();
     EXPECT_EQ(rows(records->TableList), 2);
 
     api.script(QStringLiteral("G002009"), refused(656, QStringLiteral("暂无预约记录")));
@@ -252,7 +252,7 @@ TEST_F(VoucherRecordsTest, RecordsFirstFailingShowOnlyTheBackground)
     api.script(QStringLiteral("G002009"), refused(656, QStringLiteral("暂无预约记录")));
     auto records = open(std::make_shared<MyAppointmentController>());
     ASSERT_TRUE(waitUntil([] { return !seen().notices.empty(); }));
-    wait(50);
+    settle();
     EXPECT_TRUE(records->TableList.isNull());
 }
 

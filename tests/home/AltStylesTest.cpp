@@ -97,15 +97,15 @@ TEST_F(Styles, TheActiveStyleHasNoBarAndButtonsThatShrinkAndSpringBackToTheirOwn
     EXPECT_EQ(vc->RightBtn->backgroundImage().qimage(), ui::Image::named("more_image.png").qimage());
     tap(vc->LeftBtn);
     tap(vc->RightBtn);
-    wait(20);
+    settle();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_FALSE(nav->presentedViewController());
     EXPECT_EQ(api.count(), 0);  // this style asks the server nothing
-    wait(300);
+    settle();
     grab(window(), QStringLiteral("home-active-style"));
 
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
-    wait(20);
+    settle();
     EXPECT_FALSE(vc->Topic->scrollTimer() && vc->Topic->scrollTimer()->isValid());
 }
 
@@ -148,9 +148,9 @@ TEST_F(Styles, TheCircularStyleIsTitledWithEightButtonsThatDoNothing)
         EXPECT_EQ(icons[0]->image().qimage(), ui::Image::named(QStringLiteral("Circular_image%1.png").arg(tag)).qimage());
         tap(b);
     }
-    wait(20);
+    settle();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
-    wait(300);
+    settle();
     grab(window(), QStringLiteral("home-circular-style"));
 }

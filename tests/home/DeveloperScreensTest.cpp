@@ -63,7 +63,7 @@ protected:
         screen = std::dynamic_pointer_cast<PushViewController>(ui::classFromString(QStringLiteral("PushViewController"))());
         ASSERT_TRUE(screen);
         nav->presentViewController(ui::NavigationController::create(screen), false);
-        wait(20);
+        settle(Awaiting::ScreensOnly);
     }
 
     bool connectAndWait()
@@ -254,14 +254,14 @@ TEST_F(Shortcuts, NumberedButtonsOpenTheirScreensByName)
         SCOPED_TRACE(tag);
         const QString name = ::RootViewController::screenForTag(tag);
         tap(numbered(tag));
-        wait(20);
+        settle();
         if (!name.isEmpty() && ui::classFromString(name)) {
             ASSERT_EQ(nav->viewControllers().size(), 2u);
             EXPECT_EQ(nav->topViewController()->className(), name);
             auto top = nav->topViewController();
             EXPECT_TRUE(waitUntil([&] { return top->isVisible(); }, 3000));  // the push has finished
             nav->popViewControllerAnimated(false);
-            wait(20);
+            settle();
         } else {
             EXPECT_EQ(nav->viewControllers().size(), 1u);  // tags 4 to 9, and screens not built
         }
@@ -284,7 +284,7 @@ TEST_F(Shortcuts, ZoomInSendsZ001001TwiceWithOnlyTheCode)
         EXPECT_EQ(keysOf(sent), (QStringList{"D", "S", "T", "TX", "V"}));
         EXPECT_EQ(sent.value("TX").toString(), QStringLiteral("Z001001"));
     }
-    wait(20);
+    settle();
     if (ui::classFromString(QStringLiteral("IntelligenceViewController")))
         EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("IntelligenceViewController"));
     else

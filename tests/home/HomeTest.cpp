@@ -151,7 +151,7 @@ TEST_F(Home, ShowsTheBannerTheTenModulesAndTheBottomBar)
     EXPECT_TRUE(divider);
 
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("Z012001")));
-    wait(300);
+    settle();
     grab(window(), QStringLiteral("home"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(Home, ModulesOpenTheirScreenByNameOrNothingAndTag9IsInTheWorks)
         for (auto event : {ui::ControlEvent::TouchUpInside, ui::ControlEvent::TouchDragOutside}) {
             ASSERT_EQ(nav->viewControllers().size(), 1u);
             module(s, tag)->sendActionsForControlEvents(event);
-            wait(20);
+            settle();
             if (ui::classFromString(name)) {
                 // A screen that exists opens, new, with nothing set on it.
                 ASSERT_EQ(nav->viewControllers().size(), 2u);
@@ -182,7 +182,7 @@ TEST_F(Home, ModulesOpenTheirScreenByNameOrNothingAndTag9IsInTheWorks)
                 for (auto* a : ui::AlertView::visibleAlerts())
                     a->dismissWithClickedButtonIndex(0, false);
                 nav->popViewControllerAnimated(false);
-                wait(20);
+                settle();
             } else {
                 // An absent class opens nothing.
                 EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -225,7 +225,7 @@ TEST_F(Home, AutomaticLoginOnlyWhenAskedForWithYes)
         loginFlag = false;
         auto* s = open();
         ASSERT_TRUE(api.waitForRequest(QStringLiteral("Z012001")));
-        wait(150);
+        settle();
         EXPECT_EQ(api.count(QStringLiteral("U001003")), c.sends ? 1 : 0);
         EXPECT_EQ(loginFlag, c.sends);
         EXPECT_EQ(leftPicture(s), picture(c.sends ? "left_btn_login.png" : "left_btn_unlogin.png"));
@@ -256,7 +256,7 @@ TEST_F(Home, AutomaticLoginSignsInAndTheLeftButtonFollows)
 
     // The next tap on the left button opens the personal centre, not the login screen.
     tap(s->LeftBtn);
-    wait(20);
+    settle();
     EXPECT_FALSE(nav->presentedViewController());
     if (ui::classFromString(QStringLiteral("PersonInfoController")))
         EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("PersonInfoController"));
@@ -272,7 +272,7 @@ TEST_F(Home, AFailedAutomaticLoginLeavesTheUserSignedOutAndTheCredentialsAlone)
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("U001003")));
     ASSERT_TRUE(waitUntil([] { return !ui::Recorder::instance().notices.empty(); }));
     EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("提示/用户名或密码错误")});
-    wait(100);
+    settle();
     EXPECT_FALSE(loginFlag);
     EXPECT_EQ(leftPicture(s), picture("left_btn_unlogin.png"));
     EXPECT_EQ(storedPlain(QStringLiteral("username")), QStringLiteral("13800138000"));
@@ -294,7 +294,7 @@ TEST_F(Home, TheRightButtonOpensAboutWhenItExists)
 {
     auto* s = open();
     tap(s->RightBtn);
-    wait(20);
+    settle();
     if (ui::classFromString(QStringLiteral("AboutUsViewController")))
         EXPECT_EQ(nav->topViewController()->className(), QStringLiteral("AboutUsViewController"));
     else
@@ -306,16 +306,16 @@ TEST_F(Home, TheLeftButtonFollowsTheSignedInStateEachTimeHomeAppears)
     auto* s = open();
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("Z012001")));
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
-    wait(20);
+    settle();
     loginFlag = true;  // signed in elsewhere
     nav->popViewControllerAnimated(false);
-    wait(20);
+    settle();
     EXPECT_EQ(leftPicture(s), picture("left_btn_login.png"));
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
-    wait(20);
+    settle();
     loginFlag = false;  // signed out elsewhere
     nav->popViewControllerAnimated(false);
-    wait(20);
+    settle();
     EXPECT_EQ(leftPicture(s), picture("left_btn_unlogin.png"));
 }
 
@@ -324,10 +324,10 @@ TEST_F(Home, LeavingHomeStopsTheBannerForGood)
     auto* s = open();
     ASSERT_TRUE(s->Topic->scrollTimer());
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
-    wait(20);
+    settle();
     EXPECT_FALSE(s->Topic->scrollTimer() && s->Topic->scrollTimer()->isValid());
     nav->popViewControllerAnimated(false);
-    wait(20);
+    settle();
     EXPECT_FALSE(s->Topic->scrollTimer() && s->Topic->scrollTimer()->isValid());
 }
 
@@ -370,7 +370,7 @@ TEST_F(Home, TheVersionReplyDecidesTheAlert)
         versionInfoDict.clear();
         open();
         ASSERT_TRUE(waitUntil([] { return !versionInfoDict.isEmpty(); }));
-        wait(50);
+        settle();
         EXPECT_EQ(versionInfoDict.value("edition").toString(), QStringLiteral("2.1.0"));
         EXPECT_EQ(versionInfoDict.value("R").toInt(), 200);
         if (!c.tag) {
@@ -424,7 +424,7 @@ TEST_F(Home, AFailedVersionCheckShowsOnlyTheRequestNotice)
     open();
     ASSERT_TRUE(waitUntil([] { return !ui::Recorder::instance().notices.empty(); }));
     EXPECT_EQ(noticeTexts(), QStringList{QStringLiteral("提示/服务器忙")});
-    wait(50);
+    settle();
     EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
     EXPECT_TRUE(versionInfoDict.isEmpty());
 }
@@ -438,6 +438,9 @@ TEST_F(Home, TheLaunchSignsInAutomaticallyAndChecksTheVersion)
     api.script(QStringLiteral("Z012001"), ok({{"is_update", 2}, {"edition", "100"}, {"content", "是最新版本"}}));
     auto delegate = std::make_shared<AppDelegate>();
     ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(ui::Application::shared()));
+    // The home screen is built behind the launch picture.
+    ASSERT_TRUE(waitUntil([&] { return delegate->window->rootViewController() != nullptr; }));
+    EXPECT_FALSE(delegate->window->isVisible());
     auto* root = dynamic_cast<ui::NavigationController*>(delegate->window->rootViewController().get());
     ASSERT_NE(root, nullptr);
     auto* home = dynamic_cast<SquareUIMethodsController*>(root->topViewController().get());

@@ -29,7 +29,7 @@ protected:
         nav = showScreen(std::make_shared<ui::ViewController>());
         about = std::make_shared<AboutUsViewController>();
         nav->pushViewController(about, false);
-        wait(30);
+        settle(Awaiting::ScreensOnly);
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(AboutTest, ManualVersionCheckSendsTheIdAsTextAndOffersTheUpdate)
         EXPECT_EQ(sent.value("id").typeId(), QMetaType::QString);
         EXPECT_EQ(sent.value("id"), QString::number(Settings::versionAppId()));
         if (c.title.isEmpty()) {
-            wait(200);
+            settle();
             EXPECT_TRUE(ui::Recorder::instance().alerts.empty()) << c.isUpdate.toString().toStdString();
             continue;
         }
@@ -137,7 +137,7 @@ protected:
         nav = showScreen(std::make_shared<ui::ViewController>());
         form = std::make_shared<CommentViewController>();
         nav->pushViewController(form, false);
-        wait(30);
+        settle(Awaiting::ScreensOnly);
     }
     void submit() { tap(buttonTitled(form->view(), QStringLiteral("提  交"))); }
 };
@@ -188,7 +188,7 @@ TEST_F(FeedbackTest, ChecksInOrderThenSendsAndClosesOnAcknowledgement)
         submit();
         expectCheckAlert(c.message);
     }
-    wait(30);
+    settle();
     EXPECT_EQ(api.count(), 0);
 
     form->Testview->setText(QString());

@@ -108,7 +108,7 @@ TEST_F(DisclaimerTest, LoadsTheHospitalsPageWithASpinnerMeanwhile)
     EXPECT_EQ(screen->title(), QStringLiteral("免责声明"));
     ASSERT_TRUE(waitUntil([&] { return screen->round->isAnimating() && isShown(screen->round); }));
     ASSERT_TRUE(waitUntil([&] { return !screen->webView->isLoading(); }));
-    wait(20);
+    settle();
     EXPECT_FALSE(screen->round->isAnimating());
     EXPECT_FALSE(isShown(screen->round));
     ASSERT_FALSE(pages.paths().empty());
@@ -130,10 +130,14 @@ TEST_F(DisclaimerTest, UnreachableHostShowsTheFadingFailureNotice)
     EXPECT_FALSE(screen->round->isAnimating());
     EXPECT_EQ(screen->label->text(), QStringLiteral("加载失败..."));
     grab(window(), QStringLiteral("disclaimer_failed"));
-    wait(1000);
-    EXPECT_GT(screen->label->alpha(), 0.0);
-    EXPECT_LT(screen->label->alpha(), 1.0);
-    EXPECT_TRUE(waitUntil([&] { return screen->label->alpha() == 0.0; }, 2000));
+    // It fades: seen between shown and gone on its way out.
+    bool fading = false;
+    EXPECT_TRUE(waitUntil([&] {
+        const double alpha = screen->label->alpha();
+        fading = fading || (alpha > 0.0 && alpha < 1.0);
+        return alpha == 0.0;
+    }, 10000));
+    EXPECT_TRUE(fading);
     EXPECT_EQ(screen->label->frame().size(), ui::Size(100, 30));
     EXPECT_EQ(screen->label->center(), ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64).center());
 }
@@ -143,11 +147,11 @@ TEST_F(DisclaimerTest, LeavingWhileLoadingIsSafe)
     ScopedEnv host("LANYI_WEB_HOST", pages.base().toUtf8());
     pages.delayMs = 300;
     auto nav = open();
-    wait(50);
+    settle(Awaiting::ScreensOnly);
     nav->popViewControllerAnimated(false);
     std::weak_ptr<DisclaimerController> gone = screen;
     screen.reset();
-    wait(500);
+    settle();
     EXPECT_TRUE(gone.expired());
 }
 
@@ -199,7 +203,7 @@ TEST_F(DisclaimerTest, WebViewNeverReadsLocalFiles)
     web.loadHTMLString(QStringLiteral("<p>x<img src=\"%1\"><img src=\"local.png\"></p>").arg(QUrl::fromLocalFile(picture).toString()),
                        QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));
     ASSERT_TRUE(waitUntil([&] { return listener.finished == 1; }));
-    wait(50);
+    settle();
     QTextDocument* doc = web.textBrowser()->document();
     EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isValid());
     EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("local.png"))).isValid());

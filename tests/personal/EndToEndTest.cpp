@@ -43,7 +43,7 @@ protected:
 
         delegate = std::make_shared<AppDelegate>();
         home = showScreen(delegate->GEtUIType(0));
-        wait(300);  // the home screen's version check
+        settle();  // the home screen's version check
     }
 
     void TearDown() override
@@ -61,7 +61,7 @@ protected:
     T* waitForScreen()
     {
         waitUntil([] { return visibleScreenAs<T>() != nullptr && ui::Spinner::onScreenCount() == 0; });
-        wait(450);  // the push slides in
+        settle();  // the push slides in
         return visibleScreenAs<T>();
     }
 
@@ -74,13 +74,13 @@ protected:
         type(login->Password, QStringLiteral("lanyi123"));
         tap(login->LoginButton);
         ASSERT_TRUE(waitUntil([] { return loginFlag && visibleScreenAs<SquareUIMethodsController>(); }));
-        wait(600);  // the login screen slides away
+        settle();  // the login screen slides away
     }
 
     void back()
     {
         visibleScreen()->navigationItem().leftBarButtonItem()->trigger();
-        wait(400);
+        settle();
     }
 
     std::unique_ptr<lanyi::server::SampleServer> server;
@@ -134,7 +134,7 @@ TEST_F(EndToEndTest, SignedInPersonReachesEveryPersonalPage)
     auto* terms = waitForScreen<DisclaimerController>();
     ASSERT_NE(terms, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !terms->webView->isLoading() && !terms->round->isAnimating(); }));
-    wait(300);  // pictures of the page, if any
+    settle();  // pictures of the page, if any
     EXPECT_TRUE(terms->webView->plainText().contains(QStringLiteral("免责声明")));
     EXPECT_EQ(terms->label->alpha(), 0.0);
     grab(window(), QStringLiteral("e2e_5_disclaimer"));

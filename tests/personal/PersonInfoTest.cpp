@@ -55,7 +55,7 @@ protected:
         nav = showScreen(std::make_shared<ui::ViewController>());
         centre = std::make_shared<PersonInfoController>();
         nav->pushViewController(centre, false);
-        wait(50);
+        settle(Awaiting::ScreensOnly);
     }
 
     QWidget* root() { return centre->view(); }

@@ -40,7 +40,7 @@ protected:
         nav = showScreen(std::make_shared<ui::ViewController>());
         form = std::make_shared<SetPersonalInfoController>();
         nav->pushViewController(form, false);
-        wait(30);
+        settle(Awaiting::ScreensOnly);
     }
 
     void fill(const QString& name, const QString& idCard, const QString& card, const QString& address)
@@ -176,7 +176,7 @@ TEST_F(PersonalDataTest, ChecksInOrderStopAtTheFirstFailure)
             EXPECT_EQ(a.message, c.message);
             EXPECT_EQ(a.buttons, QStringList{QStringLiteral("确定")});
             tapAlertButton(0);
-            wait(20);
+            settle();
             EXPECT_EQ(api.count(), 0) << c.message.toStdString();
             EXPECT_EQ(form->UserIdCard->text(), c.idCard);  // the input stays
         }
@@ -233,7 +233,7 @@ TEST_F(PersonalDataTest, RefusedOrUnansweredSaveChangesNothing)
         if (refused) {
             EXPECT_EQ(ui::Recorder::instance().notices.back().details, QStringLiteral("个人资料不完整"));
         }
-        wait(50);
+        settle();
         EXPECT_EQ(userInfoDict, kSession);
         EXPECT_EQ(nav->topViewController(), form);  // still open with its input
         EXPECT_EQ(form->UserName->text(), QStringLiteral("王五"));
@@ -252,7 +252,7 @@ TEST_F(PersonalDataTest, PresentedByBookingIsDismissedAfterSaving)
     form = std::make_shared<SetPersonalInfoController>();
     auto presented = ui::NavigationController::create(form);
     home->topViewController()->presentViewController(presented, false);
-    wait(30);
+    settle();
     ASSERT_EQ(window()->topPresentedViewController(), presented.get());
     type(form->UserIdCard, QString(15, '3'));
     type(form->UserPId, QStringLiteral("D4"));
@@ -273,7 +273,7 @@ TEST_F(PersonalDataTest, BackClosesEitherWay)
     auto home = showScreen(std::make_shared<ui::ViewController>());
     form = std::make_shared<SetPersonalInfoController>();
     home->topViewController()->presentViewController(ui::NavigationController::create(form), false);
-    wait(30);
+    settle();
     form->navigationItem().leftBarButtonItem()->trigger();
     EXPECT_TRUE(waitUntil([&] { return window()->topPresentedViewController() == home.get(); }));
 }
@@ -292,7 +292,7 @@ TEST_F(PersonalDataTest, ReturnKeyEndsEditingWithoutALineBreakAndHelpOpensNothin
             help = b;
     ASSERT_NE(help, nullptr);
     tap(help);
-    wait(30);
+    settle();
     EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 

@@ -194,7 +194,7 @@ TEST_F(Navigation, PoppingDuringThePushSlideLeavesTheScreenBeneathShown)
     auto nav = showScreen(root);
     nav->pushViewController(probe("quick"), true);
     nav->popViewControllerAnimated(false);
-    wait(500);  // both slides are over
+    settle();  // both slides are over
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_TRUE(isShown(root->view()));
 }

@@ -45,6 +45,7 @@ TEST(Analytics, WritesJsonLinesAndKeepsRecords)
     analytics::endLogPageView("PersonLoginController");
     ASSERT_EQ(analytics::records().size(), 3u);
     EXPECT_EQ(analytics::records()[1].kind, "event");
+    analytics::flush();
     QFile f(analytics::logPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto lines = f.readAll().trimmed().split('\n');

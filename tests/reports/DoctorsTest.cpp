@@ -107,7 +107,7 @@ TEST_F(DoctorsTest, EmptyOrMissingDepartmentListShowsAnEmptyTableAndNoMessage)
         auto screen = std::make_shared<FacultyDoctorFacultyList>();
         Opened s = open(screen);
         ASSERT_TRUE(api.waitForRequest(QStringLiteral("Z007002")));
-        wait(150);
+        settle();
         EXPECT_EQ(screen->TableList->numberOfRowsInSection(0), 0);
         EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
         EXPECT_TRUE(ui::Recorder::instance().banners.empty());
@@ -164,7 +164,7 @@ TEST_F(DoctorsTest, DoctorListSearchKeyOnlyHidesTheKeyboard)
     ASSERT_TRUE(list->SearchBar->isFirstResponder());
     list->SearchBar->typeText(QStringLiteral("\n"));
     EXPECT_FALSE(list->SearchBar->isFirstResponder());
-    wait(100);
+    settle();
     EXPECT_EQ(s.depth(), 2u);
     EXPECT_EQ(api.count(QStringLiteral("Z003003")), 0);
 }
@@ -350,7 +350,7 @@ TEST_F(DoctorDetailTest, HeaderStaysWhenTheRequestFails)
     Opened s;
     auto d = openDetail(doctor(9999, QStringLiteral("王建国"), QVariant::fromValue(nullptr)), s);
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("Z003007")));
-    wait(200);
+    settle();
     EXPECT_TRUE(labelWithText(d->view(), QStringLiteral("王建国")));
     EXPECT_TRUE(labelWithText(d->view(), QStringLiteral("主任医师")));
     EXPECT_EQ(textIn(d->ScrollView, QStringLiteral("擅长")), nullptr);

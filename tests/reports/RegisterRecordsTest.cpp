@@ -54,7 +54,7 @@ TEST_F(RegisterRecordsTest, OpensEmptyAndAsksNothing)
 {
     openList();
     EXPECT_EQ(list->title(), QStringLiteral("挂号记录"));
-    wait(150);
+    settle();
     EXPECT_EQ(list->TableList, nullptr);
     EXPECT_EQ(api.count(), 0);
     EXPECT_EQ(list->pageCount, 1);

@@ -108,7 +108,7 @@ TEST_F(ReportListTest, FailedDetailRequestOpensNothing)
     api.script(QStringLiteral("C001003"), LoopbackApi::Reply::json({{"R", 404}, {"I", QStringLiteral("未找到该报告单")}}));
     screenList->TableView->tapRow({0, 0});
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("C001003")));
-    wait(200);
+    settle();
     EXPECT_EQ(s.depth(), 2u);
 }
 

@@ -88,7 +88,7 @@ TEST_F(ReportFormTest, NameAndNumberChecksStopAtTheFirstFailure)
         EXPECT_EQ(b.title, QStringLiteral("错误提示"));
         EXPECT_EQ(b.message, c.banner);
     }
-    wait(100);
+    settle();
     EXPECT_EQ(api.count(), 0);
 }
 
@@ -282,7 +282,7 @@ TEST_F(ReportFormTest, FailedQueryLeavesTheFormAsItWas)
     fill(QStringLiteral("张晓明"), QStringLiteral("MZ1020345"));
     query();
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("C001004")));
-    wait(200);
+    settle();
     EXPECT_EQ(screen.depth(), 2u);
     EXPECT_FALSE(alertMessages().contains(QStringLiteral("暂无数据")));
     EXPECT_EQ(form->NameField->text(), QStringLiteral("张晓明"));

@@ -37,7 +37,7 @@ inline Opened open(std::shared_ptr<ui::ViewController> screen)
 {
     Opened o{testsupport::showScreen(std::make_shared<ui::ViewController>())};
     o.nav->pushViewController(std::move(screen), false);
-    testsupport::wait(30);
+    testsupport::settle(testsupport::Awaiting::ScreensOnly);
     return o;
 }
 

@@ -67,7 +67,7 @@ protected:
     // Lets the push animation end before the screen is saved.
     static void shoot(const Opened& s, const QString& name)
     {
-        wait(700);
+        settle();
         grab(s.nav->view(), name);
     }
 

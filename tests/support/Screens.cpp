@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkReply>
 #include <QSaveFile>
+#include <QVariantAnimation>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -35,14 +37,40 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-void wait(int ms)
+namespace {
+bool underWay(Awaiting what)
+{
+    QObject* app = QCoreApplication::instance();
+    // Animations are children of the application until they end.
+    if (!app->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+        return true;
+    if (what == Awaiting::ScreensOnly)
+        return false;
+    for (auto* reply : app->findChildren<QNetworkReply*>())
+        if (reply->isRunning())
+            return true;
+    return false;
+}
+}  // namespace
+
+bool settle(Awaiting what, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
+    // Quiet for a few turns in a row: work queued by the last turn has run too.
+    for (int quiet = 0; quiet < 3;) {
+        if (t.elapsed() > timeoutMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (underWay(what)) {
+            quiet = 0;
+            QThread::msleep(2);
+        } else {
+            ++quiet;
+        }
     }
+    return true;
 }
 
 std::shared_ptr<ui::NavigationController> showScreen(std::shared_ptr<ui::ViewController> root)

@@ -21,7 +21,12 @@ namespace testsupport {
 
 // Runs the event loop until the condition holds or the time is up; says whether it held.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-void wait(int ms);  // lets the run loop turn for a while
+// Lets the run loop turn until the app has nothing under way: no animation running or
+// waiting to start, no api reply awaited, nothing queued for the main thread. Says whether it
+// got there within the time-out (which is only a guard against a hang).
+// ScreensOnly leaves replies out: for a test that looks at a screen while its reply is held back.
+enum class Awaiting { Everything, ScreensOnly };
+bool settle(Awaiting what = Awaiting::Everything, int timeoutMs = 20000);
 
 // A key window whose root is a navigation controller over the screen; the window stays until
 // the end of the test (or closeAllScreens()).

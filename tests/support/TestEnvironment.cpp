@@ -38,6 +38,7 @@ void FreshStateListener::OnTestStart(const ::testing::TestInfo&)
 void FreshStateListener::OnTestEnd(const ::testing::TestInfo&)
 {
     closeAllScreens();
+    analytics::flush();  // the writer is done with this home before it goes
     home_.reset();
 }
 

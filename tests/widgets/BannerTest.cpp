@@ -57,14 +57,14 @@ struct Banner {
     void tick()
     {
         topic->scrollTopic();
-        testsupport::wait(450);
+        testsupport::settle();
     }
     void drag(double toX)
     {
         topic->beginDragging();
         topic->dragTo(ui::Point(toX, 0));
         topic->endDragging();
-        testsupport::wait(400);
+        testsupport::settle();
     }
 };
 

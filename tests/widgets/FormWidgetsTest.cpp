@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using testsupport::wait;
+using testsupport::settle;
 using testsupport::waitUntil;
 
 namespace {

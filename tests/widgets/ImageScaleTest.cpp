@@ -127,7 +127,7 @@ TEST(MinorWidgets, ZoomViewZoomsAboutTheDoubleTap)
 
     // No maximum is set, so the platform's 1 holds and a double tap changes nothing.
     zoom.handleDoubleTap(ui::Point(160, 200));
-    testsupport::wait(400);
+    testsupport::settle();
     EXPECT_DOUBLE_EQ(zoom.zoomScale(), 1);
 
     zoom.setMaximumZoomScale(3);

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-using testsupport::wait;
+using testsupport::settle;
 using testsupport::waitUntil;
 
 namespace {
@@ -194,7 +194,7 @@ TEST(RefreshViews, FinishingWithEverythingLoadedStaysInTheLoadingState)
     EXPECT_TRUE(f.view->arrowImage()->isHidden());
 
     // Every later scroll step keeps the room below the last row.
-    wait(400);
+    settle();
     f.list.setContentInset(ui::EdgeInsets{});
     f.list.beginDragging();
     f.list.dragTo(ui::Point(0, 100));
@@ -203,7 +203,7 @@ TEST(RefreshViews, FinishingWithEverythingLoadedStaysInTheLoadingState)
     EXPECT_EQ(f.screen.triggers, 1);
 
     // Pulled past the end again with nothing loading: the screen is asked again.
-    wait(400);
+    settle();
     f.pullTo(offsetPast(100));
     EXPECT_EQ(f.screen.triggers, 2);
 }
@@ -312,7 +312,7 @@ TEST(RefreshViews, MouseDragWithOvershootLoadsMore)
     for (int y = 340; y >= 150; y -= 10)
         QTest::mouseMove(&f.table, QPoint(160, y));
     EXPECT_EQ(f.footer->state(), OruRefreshView::Pulling);
-    testsupport::wait(250);  // the arrow's half turn
+    testsupport::settle();  // the arrow's half turn
     testsupport::grab(&f.table, QStringLiteral("widgets_footer_pulling"));
     QTest::mouseRelease(&f.table, Qt::LeftButton, Qt::NoModifier, QPoint(160, 150));
     EXPECT_EQ(f.screen.triggers, 1);
