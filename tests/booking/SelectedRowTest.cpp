@@ -35,7 +35,7 @@ TEST_F(SelectedRowTest, QueueRowStaysTouched)
     EXPECT_EQ(rowColour(queue->TableView, 1, free), kTouched);
     EXPECT_EQ(rowColour(queue->TableView, 0, free), kNormal);
     grab(window(), QStringLiteral("booking_queue_selected"));
-    wait(400);  // longer than any fade
+    settle();  // every fade has ended
     EXPECT_EQ(rowColour(queue->TableView, 1, free), kTouched);
 }
 

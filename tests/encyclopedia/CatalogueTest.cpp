@@ -176,7 +176,7 @@ TEST_F(CatalogueTest, MedicineSearchPagesWithTheSameWord)
     for (int rows : {40, 60}) {
         encyclopediatest::pullUp(search->TableList);
         ASSERT_TRUE(waitUntil([&] { return search->detailArray.size() == rows; }));
-        wait(50);
+        settle();
     }
     for (const auto& r : api.received())
         EXPECT_EQ(sentJson(r).value("keyword").toString(), QStringLiteral(" 头孢"));
@@ -217,7 +217,7 @@ TEST_F(CatalogueTest, RecordsWithoutTheirObjectShowBlankPages)
     ASSERT_TRUE(api.waitForRequest("Z006005"));
     for (int segment : {1, 2, 0}) {
         item->segment->tapSegment(segment);
-        wait(50);
+        settle();
         EXPECT_EQ(item->WebView->plainText().trimmed(), QString()) << segment;
     }
 
@@ -226,7 +226,7 @@ TEST_F(CatalogueTest, RecordsWithoutTheirObjectShowBlankPages)
     article->FirstAid = 301;
     s.nav->pushViewController(article, false);
     ASSERT_TRUE(api.waitForRequest("Z005004"));
-    wait(100);
+    settle();
     EXPECT_EQ(article->WebView->plainText().trimmed(), QString());
 }
 

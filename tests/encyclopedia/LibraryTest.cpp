@@ -46,7 +46,7 @@ protected:
         const size_t depth = s.depth();
         s.nav->popViewControllerAnimated(false);
         EXPECT_TRUE(waitUntil([&] { return s.depth() == depth - 1 && s.top()->isVisible(); }));
-        wait(30);
+        settle();
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(LibraryTest, MenuOpensEachRowsScreenByName)
     menu->TableView->tapRow({0, 0});
     menu->TableView->tapRow({0, 3});  // a second row tapped while the first opens is ignored
     ASSERT_TRUE(waitUntil([&] { return s.depth() == 3 && s.top()->isVisible(); }));
-    wait(100);
+    settle();
     EXPECT_EQ(s.depth(), 3u);
     auto* library = s.topAs<DiseaseFirstPageController>();
     ASSERT_NE(library, nullptr);

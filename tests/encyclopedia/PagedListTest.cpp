@@ -98,7 +98,7 @@ TEST_F(PagedListTest, PagesUntilTheLastAndThenAsksNothing)
     EXPECT_EQ(ObjectForKey(list->detailArray.at(59).toMap(), "id").toInt(), 319);
 
     pullUp(*list);
-    wait(200);
+    settle();
     EXPECT_EQ(pagesAsked("Z001003"), (QList<int>{1, 2, 3}));
     EXPECT_EQ(footerStatus(*list), QStringLiteral("加载完毕"));
 }
@@ -112,7 +112,7 @@ TEST_F(PagedListTest, OnePageOrNoCountShowsNoFooter)
         ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 5; }));
         EXPECT_EQ(list->_refreshHeaderView, nullptr) << count.toString().toStdString();
         pullUp(*list);
-        wait(150);
+        settle();
         EXPECT_EQ(api.count("Z001003"), 1);
         closeAllScreens();
     }
@@ -151,9 +151,9 @@ TEST_F(PagedListTest, ASecondPullWhileAPageIsOnItsWayAsksNothing)
     pullUp(*list);
     ASSERT_TRUE(api.waitForRequest("Z001003"));
     ASSERT_TRUE(waitUntil([&] { return api.count("Z001003") == 2; }));
-    wait(50);
+    settle();
     pullUp(*list);
-    wait(100);
+    settle();
     EXPECT_EQ(api.count("Z001003"), 2);
     ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 40; }));
     EXPECT_EQ(ObjectForKey(list->detailArray.at(39).toMap(), "id").toInt(), 219);
@@ -200,7 +200,7 @@ TEST_F(PagedListTest, ARowOpensItsDiseaseWithTheIdAsANumber)
         EXPECT_TRUE(sentJson(api.last("Z001006")).value("id").isDouble());
         s.nav->popViewControllerAnimated(false);
         ASSERT_TRUE(s.waitForDepth(2));
-        wait(50);
+        settle();
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(PagedListTest, SpinnerFormRecoversFromAFailureAndStopsAtTheEnd)
     ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 40; }));
     EXPECT_TRUE(waitUntil([&] { return footerStatus(*list) == QStringLiteral("加载完毕"); }));
     pullUp(*list);
-    wait(150);
+    settle();
     QStringList asked;
     for (const auto& r : api.received())
         asked << sentJson(r).value("page_no").toString();

@@ -126,7 +126,7 @@ TEST_F(EncyclopediaWalk, FourRoadsToADiseaseRecord)
     for (int rows : {40, 46}) {
         encyclopediatest::pullUp(diseases->TableList);
         ASSERT_TRUE(waitUntil([&] { return diseases->detailArray.size() == rows; }));
-        wait(100);
+        settle();
     }
     diseases->TableList->scrollToRowAtIndexPath({0, 45}, false);
     shoot(QStringLiteral("encyclopedia-department-all-loaded"));
@@ -186,7 +186,7 @@ TEST_F(EncyclopediaWalk, TriageFromEachPicture)
             triage->turnAction();
         if (picture == "woman-front")
             triage->sexAction();
-        wait(400);
+        settle();
         paintAreas(QStringLiteral("triage-areas-") + picture);
         triage->body->viewImageMap->touchesEnded(ui::Point(road.x, road.y));
         auto* symptoms = waitForTop<BodyPartSecondListController>(3);

@@ -132,7 +132,7 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     auto* symptoms = waitForTop<BodyPartSecondListController>(3);
     ASSERT_NE(symptoms, nullptr);
     EXPECT_EQ(symptoms->title(), QStringLiteral("胸部"));
-    wait(200);
+    settle();
     EXPECT_EQ(s.depth(), 3u);
 
     ASSERT_TRUE(api.waitForRequest("Z010002"));
@@ -197,7 +197,7 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     EXPECT_EQ(diagnosis.value("age").toInt(), 35);
     EXPECT_TRUE(diagnosis.value("age").isDouble());
     EXPECT_EQ(diagnosis.value("sex").toString(), QStringLiteral("M"));
-    wait(200);
+    settle();
     EXPECT_EQ(TriageSession::read(TriageSession::symptomPath()).size(), 2);
     EXPECT_EQ(TriageSession::read(TriageSession::questionPath()).size(), 2);
     popTo(4);

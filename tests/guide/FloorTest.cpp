@@ -100,7 +100,7 @@ TEST_F(FloorTest, EachPartsCentreOpensItsFloors)
     ASSERT_TRUE(waitUntil([&] { return map->viewImageMap->frame().size() == ui::Size(640, 1136); }, 3000));
     const ui::Point c = centreOf(outlines[4]) * 2;
     map->viewScrollStub->setContentOffset(ui::Point(c.x() - 160, c.y() - 200));
-    wait(20);
+    settle();
     QTest::mouseClick(map->viewImageMap, Qt::LeftButton, {}, c.toPoint());
     ASSERT_TRUE(o.waitForDepth(3));
     EXPECT_EQ(o.top()->title(), parts[4].section(QLatin1Char(','), 0, 0));
@@ -117,7 +117,7 @@ TEST_F(FloorTest, MalformedPartEntriesOpenNothing)
     map->mapSelected(0);   // no comma
     map->mapSelected(5);   // an area beyond the part file
     map->mapSelected(-1);
-    wait(30);
+    settle();
     EXPECT_EQ(o.depth(), 2u);
     map->mapSelected(1);
     ASSERT_TRUE(o.waitForDepth(3));
@@ -126,7 +126,7 @@ TEST_F(FloorTest, MalformedPartEntriesOpenNothing)
     // A tap outside every area does nothing.
     o.nav->popViewControllerAnimated(false);
     map->viewImageMap->touchesEnded(ui::Point(5, 5));
-    wait(30);
+    settle();
     EXPECT_EQ(o.depth(), 2u);
     // The search button opens the floor search.
     map->RightAct();
@@ -157,7 +157,7 @@ TEST_F(FloorTest, FloorsInNumericOrder)
     EXPECT_EQ(sentJson(api.last(QStringLiteral("F001001"))).value(QStringLiteral("id")), QJsonValue(QStringLiteral("3")));
     // Tapping a row opens nothing.
     list->TableView->tapRow({1, 0});
-    wait(30);
+    settle();
     EXPECT_EQ(o.depth(), 2u);
 
     const std::vector<std::pair<QString, QString>> order = {{"2", "10"}, {"1", "B1"}, {"10", "B1"}, {"B1", "B2"}, {"02", "10"}, {"F3", "F12"}};
@@ -193,6 +193,6 @@ TEST_F(FloorTest, SearchWithResultsNoneAndFailure)
     api.script(QStringLiteral("F001002"), ok({{"list", QVariantList()}}));
     search->searchBarSearchButtonClicked(search->SearchBar);
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("F001002")));
-    wait(100);
+    settle();
     EXPECT_EQ(search->TableView->numberOfSections(), 0);
 }

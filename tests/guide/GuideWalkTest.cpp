@@ -35,7 +35,7 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     auto* hub = dynamic_cast<HospitalGuidanceController*>(nav->topViewController().get());
     ASSERT_TRUE(hub);
     ASSERT_TRUE(waitUntil([&] { return hub->webView && hub->webView->plainText().contains(QStringLiteral("就诊时间")); }));
-    wait(300);
+    settle();
     grab(nav->view(), QStringLiteral("guide_walk_hub"));
 
     auto buttonOf = [&](int tag) {
@@ -56,7 +56,7 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     ASSERT_TRUE(floors);
     EXPECT_EQ(floors->title(), QStringLiteral("医技楼"));
     ASSERT_TRUE(waitUntil([&] { return floors->TitleArray.size() == 5; }));
-    wait(50);
+    settle();
     grab(nav->view(), QStringLiteral("guide_walk_floors"));
     nav->popToViewController(hub, false);
 
@@ -70,7 +70,7 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     ASSERT_TRUE(waitUntil([&] { return !map->MapView->overlays().empty(); }));
     map->MapView->setZoomLevel(14.5);  // the whole way in sight
     map->MapView->setCenterCoordinate({30.2560, 120.1676});
-    wait(50);
+    settle();
     grab(nav->view(), QStringLiteral("guide_walk_driving"));
     nav->popToViewController(hub, false);
 
@@ -81,7 +81,7 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     ASSERT_TRUE(nearby);
     ASSERT_TRUE(waitUntil([&] { return nearby->tableViewList && nearby->tableViewList->numberOfRowsInSection(0) == 7; }));
     nearby->showList();
-    wait(700);
+    settle();
     nearby->tableViewList->tapRow({0, 0});
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 4; }));
     auto* toShop = dynamic_cast<MapGuidanceViewController*>(nav->topViewController().get());
@@ -90,7 +90,7 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     tap(travelButton(*toShop, 2));
     ASSERT_TRUE(waitUntil([&] { return !toShop->MapView->overlays().empty(); }));
     toShop->MapView->setZoomLevel(14.5);
-    wait(50);
+    settle();
     grab(nav->view(), QStringLiteral("guide_walk_pharmacy"));
     closeAllScreens();
     ui::NavigationBar::setAppearanceBackgroundImage(ui::Image());

@@ -82,7 +82,7 @@ TEST_F(HubTest, ShowsTheHospitalPageAndOpensItsScreens)
     EXPECT_GT(h, 300);
     EXPECT_NEAR(h, hub->webView->contentHeight(), 1);
     EXPECT_EQ(hub->scrollView->contentSize(), ui::Size(320, h + 260));
-    wait(300);  // the page's picture
+    settle();  // the page's picture
     grab(o.nav->view(), QStringLiteral("guide_hub"));
 
     // A tapped link goes to the system; the page stays.
@@ -92,7 +92,7 @@ TEST_F(HubTest, ShowsTheHospitalPageAndOpensItsScreens)
     hub->webView->tapLink(QUrl(QStringLiteral("tel:0571-86690000")));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.nhc.gov.cn/")));
-    wait(100);
+    settle();
     EXPECT_TRUE(hub->webView->plainText().contains(QStringLiteral("澜川市第一医院简介")));
     EXPECT_FALSE(hub->webView->canGoBack());
 
@@ -129,7 +129,7 @@ TEST_F(HubTest, FloorsAndSearchFromTheSampleServer)
 
     auto search = std::make_shared<BuildingSearchController>();
     o.nav->pushViewController(search, false);
-    wait(30);
+    settle();
     search->SearchBar->typeText(QStringLiteral("内科\n"));
     ASSERT_TRUE(waitUntil([&] { return search->TableView->numberOfSections() > 0; }));
     EXPECT_EQ(search->ListArray.first().toMap().value(QStringLiteral("build_name")).toString(), QStringLiteral("门诊楼A区"));

@@ -89,7 +89,7 @@ TEST(NearBy, APlaceWithoutNameOrLongitudeOpensNothing)
     n->tableViewList->reloadData();
     n->tableViewList->tapRow({0, 0});
     n->tableViewList->tapRow({0, 1});
-    wait(50);
+    settle();
     EXPECT_EQ(o.depth(), 2u);
     closeAllScreens();
 }

@@ -62,7 +62,7 @@ TEST(WebView, LoadsFollowsLinksAndGoesBack)
     d.allowLinks = false;
     d.events.clear();
     web.tapLink(QUrl(QStringLiteral("/hospitalDisclaimer.htm?hospitalId=626")));
-    wait(100);
+    settle();
     EXPECT_TRUE(d.events.isEmpty());
     EXPECT_TRUE(web.plainText().contains(QStringLiteral("交通指南")));
 

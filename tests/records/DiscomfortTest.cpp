@@ -287,7 +287,7 @@ TEST_F(Discomfort, ListMarksPicturesAndDeletesById)
     list->TableList->deleteRow({0, 0});
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT003017")));
     EXPECT_EQ(api.last(QStringLiteral("HT003017"))->envelope.value("id").toLongLong(), kBigId);
-    wait(100);
+    settle();
     EXPECT_EQ(list->listArray.size(), 3);  // a failed delete keeps the row
 
     api.script(QStringLiteral("HT003017"), LoopbackApi::Reply::json({{"R", 200}}));
@@ -406,7 +406,7 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
     auto* list = topOf<DiscomfortRecordViewController>(*nav);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitUntil([&] { return list->TableList && list->TableList->numberOfRowsInSection(0) == 3; }));
-    wait(300);
+    settle();
     grab(window(), QStringLiteral("discomfort_walk_list"));
 
     tap(buttonTitled(list->view(), QStringLiteral("添  加")));
@@ -432,7 +432,7 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
     ASSERT_NE(detail, nullptr);
     auto* change = static_cast<ui::Button*>(detail->navigationItem().rightBarButtonItem()->customView());
     ASSERT_TRUE(waitUntil([&] { return change->isEnabled() && detail->imageView && !detail->imageView->image().isNull(); }));
-    wait(300);
+    settle();
     grab(window(), QStringLiteral("discomfort_walk_detail"));
     detail->picAct();
     grab(window(), QStringLiteral("discomfort_walk_picture"));

@@ -152,7 +152,7 @@ TEST_F(RecordsTest, HistoryListShowsKindsDeletesByIdAndFallsBackToNoData)
     api.script(QStringLiteral("HT003015"), LoopbackApi::Reply::json({{"R", 500}, {"I", QStringLiteral("删除失败")}}));
     list->TableList->deleteRow(ui::IndexPath{0, 0});
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT003015")));
-    wait(100);
+    settle();
     EXPECT_EQ(list->listArray.size(), 2);  // a failed delete keeps the row
 
     api.script(QStringLiteral("HT003015"), LoopbackApi::Reply::json({{"R", 200}}));
@@ -203,7 +203,7 @@ TEST_F(RecordsTest, HistoryAddChecksTheNameThenSendsTheKindAsText)
     api.script(QStringLiteral("HT003001"), LoopbackApi::Reply::json({{"R", 500}, {"I", QStringLiteral("保存失败")}}));
     tap(buttonTitled(editor->view(), QStringLiteral("添  加")));
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT003001")));
-    wait(100);
+    settle();
     EXPECT_EQ(nav->topViewController().get(), editor);  // a failed save keeps the input
     EXPECT_EQ(editor->nameField->text(), QStringLiteral("  "));
 

@@ -112,7 +112,7 @@ TEST_F(BookshelfTest, AFailedRequestLeavesOnlyTheHeading)
     auto shelf = std::make_shared<PropagandaAndEducationController>();
     Opened o = reportstest::open(shelf);
     ASSERT_TRUE(api.waitForRequest("missionApi"));
-    wait(200);
+    settle();
     EXPECT_FALSE(shelf->LabMine);
     EXPECT_FALSE(shelf->LabNothing);
     EXPECT_TRUE(covers(*shelf).empty());

@@ -102,7 +102,7 @@ TEST_F(GuidelinesTest, OnePageOrAFailedPage)
         auto list = std::make_shared<MedicineGuidelinesListController>();
         Opened o = reportstest::open(list);
         ASSERT_TRUE(waitUntil([&] { return list->list_data_array.size() == c.rows; })) << c.pageCount;
-        wait(200);
+        settle();
         EXPECT_EQ(api.count("Z002001"), c.requests) << c.pageCount;
         EXPECT_EQ(list->list_data_array.size(), c.rows) << c.pageCount;
         if (c.secondFails) {

@@ -46,7 +46,7 @@ protected:
         tab.TableView->tapRow(ui::IndexPath{0, row});
         tab.TableView->tapRow(ui::IndexPath{0, row});  // a second tap while the first one opens
         EXPECT_TRUE(opened.waitForDepth(depth + 1));
-        wait(50);
+        settle();
         EXPECT_EQ(opened.depth(), depth + 1);
         return opened.topAs<ArticleShowViewController>();
     }
@@ -131,7 +131,7 @@ TEST_F(NewsTest, HeadlineAndRowsOfATab)
     tab.TableView->beginDragging();
     tab.TableView->dragTo(ui::Point(0, 200));
     tab.TableView->endDragging();
-    wait(100);
+    settle();
     EXPECT_EQ(api.count("Z002001"), 1);
 }
 
@@ -153,7 +153,7 @@ TEST_F(NewsTest, APullAsksTheNextPageUntilTheLast)
     tab.TableView->beginDragging();
     tab.TableView->dragTo(ui::Point(0, 300));
     tab.TableView->endDragging();
-    wait(100);
+    settle();
     EXPECT_EQ(api.count("Z002001"), 2);
 }
 
@@ -196,7 +196,7 @@ TEST_F(NewsTest, ATopicShowsCleanTextAndRelatedArticles)
     EXPECT_FALSE(relatedPage->haveList);
     EXPECT_FALSE(relatedPage->TableList);
     ASSERT_TRUE(waitUntil([&] { return relatedPage->WebView->plainText().contains("相关"); }));
-    wait(100);
+    settle();
     EXPECT_EQ(api.count("Z002003"), 1);
     // Its links leave the app; others are dropped.
     ui::Recorder::instance().openedUrls.clear();

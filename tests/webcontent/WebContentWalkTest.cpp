@@ -45,7 +45,7 @@ protected:
         const size_t depth = nav->viewControllers().size();
         action();
         EXPECT_TRUE(waitUntil([&] { return nav->viewControllers().size() == depth + 1; }));
-        wait(400);  // the push has settled
+        settle();  // the push has settled
         return top<T>();
     }
     void openModule(int tag)
@@ -73,7 +73,7 @@ TEST_F(WebContentWalk, ReadsATopicAndAnArticleOfAnotherTab)
     ASSERT_TRUE(waitUntil([&] { return topics.TArray.size() == 20 && news->vc8->TArray.size() == 6; }));
     EXPECT_FALSE(topics.RefreshView->isHidden());  // 25 topics: a second page waits
     ASSERT_TRUE(waitUntil([&] { return !ui::ImageCache::cached(QUrl(topics.TArray.at(0).toMap().value("big_photo").toString())).isNull(); }));
-    wait(200);
+    settle();
     grab(nav->view(), "webcontent_walk_news");
 
     // The second topic is a long one, with related articles below it.
@@ -83,18 +83,18 @@ TEST_F(WebContentWalk, ReadsATopicAndAnArticleOfAnotherTab)
     ASSERT_TRUE(waitUntil([&] { return topic->ListArray.size() == 4; }));
     grab(nav->view(), "webcontent_walk_topic");
     topic->ScrollView->setContentOffset(ui::Point(0, topic->ScrollView->contentSize().height() - topic->ScrollView->frame().height()), false);
-    wait(200);
+    settle();
     grab(nav->view(), "webcontent_walk_topic_end");
     nav->popViewControllerAnimated(false);
 
     // 饮食保健: its articles are web pages with a picture of the server.
     tap(news->slideSwitchView_->tabButton(3));
-    wait(400);
+    settle();
     auto* article = pushedBy<ArticleShowViewController>([&] { news->vc4->TableView->tapRow({0, 2}); });
     ASSERT_TRUE(article && article->WebView);
     ASSERT_TRUE(waitUntil([&] { return article->WebView->plainText().contains(QStringLiteral("营养专家建议")); }));
     ASSERT_TRUE(waitUntil([&] { return pictureIn(article->WebView, "/news/pics/84_0_big.svg"); }));
-    wait(200);
+    settle();
     grab(nav->view(), "webcontent_walk_article");
 }
 
@@ -111,7 +111,7 @@ TEST_F(WebContentWalk, ReadsAGuideline)
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitUntil([&] { return detail->webView->plainText().contains(QStringLiteral("阿莫西林应按医嘱")); }));
     ASSERT_TRUE(waitUntil([&] { return pictureIn(detail->webView, "/articles/pics/pill.svg"); }));
-    wait(200);
+    settle();
     grab(nav->view(), "webcontent_walk_guideline");
 }
 
@@ -121,7 +121,7 @@ TEST_F(WebContentWalk, ReadsABooklet)
     ASSERT_TRUE(shelf);
     ASSERT_TRUE(waitUntil([&] { return shelf->ArrayCommon.size() == 5 && shelf->LabNothing; }));
     ASSERT_TRUE(waitUntil([&] { return !ui::ImageCache::cached(QUrl(shelf->ArrayCommon.at(4).toMap().value("pic").toString())).isNull(); }));
-    wait(200);
+    settle();
     grab(nav->view(), "webcontent_walk_shelf");
     ui::Button* second = nullptr;
     for (auto* b : findAll<ui::Button>(shelf->ScrollView))
@@ -135,7 +135,7 @@ TEST_F(WebContentWalk, ReadsABooklet)
     booklet->webView->tapLink(QUrl("page3.htm"));
     ASSERT_TRUE(waitUntil([&] { return booklet->webView->plainText().contains(QStringLiteral("每位患者限一名陪护人员")); }));
     ASSERT_TRUE(waitUntil([&] { return pictureIn(booklet->webView, "/handbook/covers/2.svg"); }));
-    wait(200);
+    settle();
     grab(nav->view(), "webcontent_walk_booklet");
     booklet->backAction();
     ASSERT_TRUE(waitUntil([&] { return booklet->webView->plainText().contains(QStringLiteral("请点击下面的章节阅读")); }));

@@ -63,7 +63,7 @@ TEST(WebContentWebView, PagesFromTextHeightsAndRefusedLinks)
         web.setDelegate(delegate);
         for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,hi"}) {
             web.tapLink(QUrl(QString::fromLatin1(link)));
-            wait(50);
+            settle();
             EXPECT_TRUE(web.plainText().contains(QStringLiteral("很长的一段文字"))) << link;
             EXPECT_FALSE(web.canGoBack()) << link;
         }
