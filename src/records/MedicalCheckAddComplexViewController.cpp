@@ -7,11 +7,7 @@ void MedicalCheckAddComplexViewController::viewDidLoad()
 {
     MedicalCheckReportEditor::viewDidLoad();
     const double w = records::screenWidth(), h = records::screenHeight();
-    TableList = view()->add<ui::TableView>(ui::Rect(0, 0, w, h - 119), ui::TableStyle::Plain);
-    TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableList->setBackgroundColor(Qt::transparent);
-    TableList->setDataSource(this);
-    TableList->setDelegate(this);
+    TableList = records::addTable(view(), ui::Rect(0, 0, w, h - 119), this, this);
     addSaveButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42));
     saveButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalCheckAddComplexViewController::pressAct));
     addDatePanel();

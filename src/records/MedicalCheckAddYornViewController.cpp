@@ -25,11 +25,7 @@ void MedicalCheckAddYornViewController::viewDidLoad()
 {
     MedicalCheckEditor::viewDidLoad();
     const double w = records::screenWidth(), h = records::screenHeight();
-    TableList = view()->add<ui::TableView>(ui::Rect(0, 0, w, h - 119), ui::TableStyle::Plain);
-    TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableList->setBackgroundColor(Qt::transparent);
-    TableList->setDataSource(this);
-    TableList->setDelegate(this);
+    TableList = records::addTable(view(), ui::Rect(0, 0, w, h - 119), this, this);
 
     addSaveButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42));
     saveButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalCheckAddYornViewController::pressAct));

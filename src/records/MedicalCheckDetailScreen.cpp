@@ -75,3 +75,8 @@ void MedicalCheckDetailScreen::changeAct()
     if (auto* nav = navigationController())
         nav->pushViewController(editor, false);
 }
+
+qint64 MedicalCheckDetailScreen::templateId() const
+{
+    return dic ? ReadInteger(ObjectForKey(*dic, QStringLiteral("id"))) : 0;
+}

@@ -38,6 +38,22 @@ protected:
     virtual QString editorTitle() const { return QStringLiteral("修改%1").arg(title()); }
 
     ui::ImageView* addThumbnail(ui::View* parent, double x, double y);
+    // The kind's editor in modifying mode, with the record and the picture this screen shows;
+    // `withTemplateId`: the editor also takes the record's template id as its `Id`.
+    template <typename Editor>
+    std::shared_ptr<Editor> modifyingEditor(bool withTemplateId)
+    {
+        auto editor = std::make_shared<Editor>();
+        editor->detailDic = *dic;
+        editor->isData = true;
+        if (withTemplateId)
+            editor->Id = templateId();
+        editor->recordId = Id;
+        if (!picUrl.isEmpty() && imageView)
+            editor->detailImage = imageView->image();
+        return editor;
+    }
+    qint64 templateId() const;
     void updateChangeButton();
 
     bool pictureSettled_ = true;

@@ -101,12 +101,5 @@ ui::TableViewCell* MedicalCheckUserListViewController::cellForRowAtIndexPath(ui:
 
 std::shared_ptr<TalvoViewStyle> MedicalCheckUserListViewController::makeEditor()
 {
-    auto editor = std::make_shared<MedicalCheckAddYornViewController>();
-    editor->detailDic = *dic;
-    editor->isData = true;
-    editor->Id = ReadInteger(ObjectForKey(*dic, QStringLiteral("id")));
-    editor->recordId = Id;
-    if (!picUrl.isEmpty() && imageView)
-        editor->detailImage = imageView->image();
-    return editor;
+    return modifyingEditor<MedicalCheckAddYornViewController>(true);
 }
