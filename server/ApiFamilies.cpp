@@ -9,6 +9,7 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerBookingApi(registry, context);
     registerDoctorApi(registry, context);
     registerReportApi(registry, context);
+    registerConsultApi(registry, context);
 }
 
 }  // namespace lanyi::server
