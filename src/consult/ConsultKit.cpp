@@ -205,11 +205,19 @@ void TabStrip::build(ui::View* into, const QStringList& titles, double barHeight
 void TabStrip::select(int index)
 {
     const double width = 320.0 / std::max<size_t>(1, buttons.size());
-    for (auto* b : buttons)
-        b->setTitleColor(blue());
-    ui::View* bar = indicator;
+    for (const auto& b : buttons)
+        if (b)
+            b->setTitleColor(blue());
+    QPointer<ui::View> bar = indicator;
     ui::animate(
-        0.3, [bar, index, width] { bar->setFrame(ui::Rect(index * width, 36, width, 4)); bar->setAlpha(1); }, nullptr,
+        0.3,
+        [bar, index, width] {
+            if (!bar)
+                return;
+            bar->setFrame(ui::Rect(index * width, 36, width, 4));
+            bar->setAlpha(1);
+        },
+        nullptr,
         ui::AnimationCurve::EaseOut);
 }
 

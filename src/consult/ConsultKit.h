@@ -83,8 +83,8 @@ void setNextPick(std::optional<ui::Image> picture);  // tests: the next choice, 
 // The tab strip of the tabbed screens: a white bar with equal tab buttons in bold blue type,
 // grey separators between them and the blue indicator under the selected one, which slides.
 struct TabStrip {
-    std::vector<ui::Button*> buttons;
-    ui::View* indicator = nullptr;
+    std::vector<QPointer<ui::Button>> buttons;  // go with the screen's view
+    QPointer<ui::View> indicator;
 
     void build(ui::View* into, const QStringList& titles, double barHeight, std::function<void(int)> tapped);
     void select(int index);  // slides the indicator in 0.3 s, easing out

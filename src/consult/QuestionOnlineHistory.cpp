@@ -97,7 +97,11 @@ void QuestionOnlineHistory::Action()
 
 void QuestionOnlineHistory::question_isshow()
 {
+    if (tabs.buttons.size() != 3)
+        return;
     for (int k = 1; k <= 3; ++k) {
+        if (!tabs.buttons[k - 1])
+            continue;
         const bool on = ReadInteger(store::UserDefaults::standard().objectForKey(QStringLiteral("question_isshow%1").arg(k))) == 1;
         for (auto* dot : tabs.buttons[k - 1]->findChildren<ui::ImageView*>()) {
             if (dot->tag() == 999 + k)
