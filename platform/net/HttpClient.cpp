@@ -46,7 +46,7 @@ void start(QNetworkAccessManager* manager, const HttpRequest& request, HttpClien
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(name, value);
 
-    QNetworkReply* reply = manager->post(req, request.body);
+    QNetworkReply* reply = request.get ? manager->get(req) : manager->post(req, request.body);
     auto ended = std::make_shared<bool>(false);
     auto finish = [reply, ended, done = std::move(done)](HttpResponse response) {
         if (*ended)

@@ -23,6 +23,7 @@ struct HttpRequest {
     int timeoutMs = kDefaultTimeoutMs;  // the longest the transfer may stand still
     // End as soon as a response head outside 200–299 arrives, without waiting for its body.
     bool stopOnErrorStatus = false;
+    bool get = false;  // a GET of the address (content type and body unused); else a POST
 };
 
 struct HttpResponse {
