@@ -70,19 +70,26 @@ std::optional<QByteArray> amrToWav(const QByteArray& amr)
     DecoderState decoder;
     if (!decoder.state)
         return std::nullopt;
-    QByteArray pcm;
-    pcm.reserve((amr.size() / 13 + 1) * kSamplesPerFrame * 2);
-    qsizetype pos = kMagicSize;
-    short samples[kSamplesPerFrame];
-    while (pos < amr.size()) {
-        const auto header = static_cast<unsigned char>(amr.at(pos));
-        const int size = 1 + kPayload[(header >> 3) & 0x0f];
+    // Count the whole frames first, so the samples go straight into their place.
+    qsizetype frames = 0;
+    for (qsizetype pos = kMagicSize; pos < amr.size();) {
+        const int size = 1 + kPayload[(static_cast<unsigned char>(amr.at(pos)) >> 3) & 0x0f];
         if (pos + size > amr.size())
             break;  // cut off inside the last frame
-        Decoder_Interface_Decode(decoder.state, reinterpret_cast<const unsigned char*>(amr.constData() + pos), samples, 0);
-        for (short s : samples)
-            put16(pcm, static_cast<quint16>(s));
+        ++frames;
         pos += size;
+    }
+    QByteArray pcm(frames * kSamplesPerFrame * 2, Qt::Uninitialized);
+    auto* samples = reinterpret_cast<short*>(pcm.data());
+    qsizetype pos = kMagicSize;
+    for (qsizetype f = 0; f < frames; ++f) {
+        short* frame = samples + f * kSamplesPerFrame;
+        Decoder_Interface_Decode(decoder.state, reinterpret_cast<const unsigned char*>(amr.constData() + pos), frame, 0);
+        if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
+            for (int i = 0; i < kSamplesPerFrame; ++i)
+                frame[i] = qToLittleEndian(frame[i]);
+        }
+        pos += 1 + kPayload[(static_cast<unsigned char>(amr.at(pos)) >> 3) & 0x0f];
     }
     if (pcm.isEmpty())
         return std::nullopt;
