@@ -18,6 +18,7 @@ namespace {
 constexpr int MaxQuestionsKept = 2000;
 constexpr int MaxQuestionLength = 500;
 constexpr int MaxPictures = 3;
+constexpr int QuestionUnknown = 657;  // the reply code of a question that is not there (or not yours)
 
 // The fixture of the family, plus the questions asked since the server started. Handlers run
 // one at a time under the server's state lock; the upload handler is the exception that only
@@ -30,6 +31,7 @@ struct ConsultData {
     QJsonArray defaultComments;
     QJsonArray answered;
     QJsonArray questions;  // the records of every patient, newest last
+    QHash<qint64, QJsonArray> threads;  // question id → its messages
     qint64 nextId = 8000;
 
     void load(const Fixtures& fixtures)
@@ -44,6 +46,9 @@ struct ConsultData {
         defaultComments = o.value(QStringLiteral("default_comments")).toArray();
         answered = o.value(QStringLiteral("answered")).toArray();
         questions = o.value(QStringLiteral("questions")).toArray();
+        const QJsonObject t = o.value(QStringLiteral("threads")).toObject();
+        for (auto it = t.begin(); it != t.end(); ++it)
+            threads.insert(it.key().toLongLong(), it.value().toArray());
         for (const QJsonValue q : questions)
             nextId = std::max<qint64>(nextId, integerOf(q.toObject().value(QStringLiteral("id"))) + 1);
     }
@@ -74,6 +79,22 @@ QString tabOf(const QString& status)
     if (status == QLatin1String("1"))
         return QStringLiteral("2");
     return QStringLiteral("3");
+}
+
+// A stored address under www/ as the client reached us; full addresses (uploads) as they are.
+QString served(const QString& address, const QString& baseUrl)
+{
+    if (address.isEmpty() || address.startsWith(QLatin1String("http")))
+        return address;
+    return baseUrl + QLatin1Char('/') + address;
+}
+
+QJsonObject findQuestion(const QJsonArray& all, qint64 id)
+{
+    for (const QJsonValue v : all)
+        if (integerOf(v.toObject().value(QStringLiteral("id"))) == id)
+            return v.toObject();
+    return {};
 }
 
 QJsonObject expertRow(const Doctor& d, const ConsultData& data, const Hospital& h, const QString& baseUrl)
@@ -222,6 +243,39 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             return ok(reply);
         },
         true);
+
+    // A question's thread: an answered question of a doctor's page is public; a patient's own
+    // question needs that patient's session (the "user_id" the app sends is not trusted).
+    registry.add(QStringLiteral("HT002005"), [data](const ApiCall& call, ServerContext& ctx) {
+        const qint64 id = call.integer(QStringLiteral("id"), -1);
+        QJsonObject question = findQuestion(data->answered, id);
+        if (question.isEmpty()) {
+            question = findQuestion(data->questions, id);
+            const std::optional<QString> user = ctx.accounts().sessionUser(call.text(QStringLiteral("S")));
+            if (question.isEmpty() || !user || textOf(question.value(QStringLiteral("user_id"))) != *user)
+                return fail(QuestionUnknown, QStringLiteral("未找到该提问"));
+        }
+        QJsonObject head{{QStringLiteral("question"),
+                          question.contains(QStringLiteral("content")) ? question.value(QStringLiteral("content"))
+                                                                       : question.value(QStringLiteral("question"))},
+                         {QStringLiteral("create_time"), question.value(QStringLiteral("create_time"))}};
+        const QJsonArray pictures = question.value(QStringLiteral("pictures")).toArray();
+        for (int i = 0; i < 3; ++i) {
+            const QJsonValue p = pictures.at(i);
+            const QString address = p.isObject() ? textOf(p.toObject().value(QStringLiteral("file_address"))) : textOf(p);
+            head.insert(QStringLiteral("pic%1").arg(i + 1), served(address, call.baseUrl));
+        }
+        QJsonArray items;
+        for (const QJsonValue v : data->threads.value(id)) {
+            QJsonObject item = v.toObject();
+            item.insert(QStringLiteral("file_address"), served(textOf(item.value(QStringLiteral("file_address"))), call.baseUrl));
+            items.append(item);
+        }
+        QJsonObject reply = page(items, call, 100);
+        reply.insert(QStringLiteral("consult"), reply.take(QStringLiteral("list")));
+        reply.insert(QStringLiteral("data"), head);
+        return ok(reply);
+    });
 
     // One picture of a question or a thread message; its address goes back as "path".
     registry.add(

@@ -130,7 +130,7 @@ void ExpertsOnlineViewController::changeView(const QVariant& object, int flag)
         next->setId(Id_);
         consult::push(this, next);
     } else if (flag == 2) {
-        consult::open(this, {QStringLiteral("OnlineAskDetail"), title(), ReadInteger(object)});
+        consult::open(this, {QStringLiteral("OnlineAskDetail"), QStringLiteral("咨询历史"), ReadInteger(object)});
     }
 }
 
