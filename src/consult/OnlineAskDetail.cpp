@@ -14,18 +14,8 @@
 
 #include <QFontMetricsF>
 
-namespace {
-
-QSizeF measured(const QString& text)
-{
-    const QRectF r = QFontMetricsF(ui::systemFont(16))
-                         .boundingRect(QRectF(0, 0, 220, 100000), Qt::TextWrapAnywhere, text);
-    return QSizeF(std::min(220.0, r.width()), r.height());
-}
-
-QString typeOf(const QVariantMap& row) { return StringForKey(row, QStringLiteral("type")); }
-
-}  // namespace
+using consult::measuredText;
+using consult::typeOf;
 
 QString OnlineAskDetail::rowText(const QVariantMap& row, bool head)
 {
@@ -94,7 +84,7 @@ double OnlineAskDetail::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath in
         return 110;
     if (!head && typeOf(row) == QLatin1String("05"))
         return 80;
-    return measured(rowText(row, head)).height() + 70;
+    return measuredText(rowText(row, head)).height() + 70;
 }
 
 ui::TableViewCell* OnlineAskDetail::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
@@ -102,7 +92,7 @@ ui::TableViewCell* OnlineAskDetail::cellForRowAtIndexPath(ui::TableView* tableVi
     const int r = indexPath.row;
     const QVariantMap row = ObjectAtIndex(list_data_array, r).toMap();
     const bool head = hasHead && r == 0;
-    const bool right = !head && ReadInteger(ObjectForKey(row, QStringLiteral("is_ask"))) == 1;
+    const bool right = !head && consult::isRightSide(row);
     const bool picture = !head && typeOf(row) == QLatin1String("01");
     const double height = heightForRowAtIndexPath(tableView, indexPath);
 
@@ -113,19 +103,14 @@ ui::TableViewCell* OnlineAskDetail::cellForRowAtIndexPath(ui::TableView* tableVi
     cell->setSelectionStyle(ui::SelectionStyle::None);
     ui::View* canvas = consult::canvas(cell);
 
-    auto* icon = canvas->add<ui::ImageView>(ui::Rect(right ? 320 - 40 : 5, 10, 35, 28));
-    icon->setImage(ui::Image::named(right ? QStringLiteral("expert_online_answer_right.png")
-                                          : QStringLiteral("expert_online_ask.png")));
+    consult::addSpeakerIcon(canvas, right);
 
     const QString text = picture ? QStringLiteral("【图片】") : rowText(row, head);
-    const QSizeF size = measured(text);
+    const QSizeF size = measuredText(text);
     const double w = size.width(), h = size.height();
     const ui::Rect bubbleFrame = picture ? ui::Rect(right ? 320 - (w + 60) : 45, 0, 60, 60)
                                          : ui::Rect(right ? 320 - (w + 60) : 45, 10, w + 15, h + 15);
-    auto* bubble = canvas->add<ui::ImageView>(bubbleFrame);
-    bubble->setImage(ui::Image::named(right ? QStringLiteral("expert_online_talk_background.png")
-                                            : QStringLiteral("expert_online_talk_background_first.png"))
-                         .stretchable(15, 20, 15, 20));
+    consult::addBubble(canvas, bubbleFrame, right);
     if (picture) {
         auto* button = canvas->add<ui::Button>(right ? ui::Rect(320 - 128, 5, 50, 52) : ui::Rect(50, 3, 50, 50));
         button->setTitleColor(Qt::white);
@@ -161,28 +146,9 @@ void OnlineAskDetail::didSelectRowAtIndexPath(ui::TableView* tableView, ui::Inde
 
 void OnlineAskDetail::pic(ui::Control* sender)
 {
-    if (!sender || imageBgdView)
-        return;
-    const QVariantMap row = ObjectAtIndex(list_data_array, sender->tag() - 1000).toMap();
-    imageBgdView = view()->add<ui::View>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
-    imageBgdView->setBackgroundColor(ui::rgb(220, 220, 220));
-    scrollView = imageBgdView->add<ui::ZoomScrollView>(ui::Rect(0, 20, 320, ui::Window::screenHeight() - 64 - 20));
-    scrollView->setMinimumZoomScale(1);
-    scrollView->setMaximumZoomScale(3);
-    scrollView->setScrollDelegate(static_cast<ui::ZoomScrollViewDelegate*>(this));
-    auto* image = scrollView->add<ui::ImageView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64 - 20));
-    image->setContentMode(ui::ContentMode::ScaleAspectFit);
-    // Fetched without holding up the screen; the placeholder stays when nothing comes.
-    image->setImageWithURL(QUrl(StringForKey(row, QStringLiteral("file_address"))),
-                           ui::Image::named(QStringLiteral("expert_online_default_pic.png")));
-    zoomed_ = image;
-    scrollView->addTapHandler(ui::bind(this, &OnlineAskDetail::tap));
-}
-
-void OnlineAskDetail::tap()
-{
-    if (imageBgdView)
-        imageBgdView->deleteLater();  // from inside its own tap
+    if (sender)
+        viewer.show(this, QUrl(StringForKey(ObjectAtIndex(list_data_array, sender->tag() - 1000).toMap(),
+                                            QStringLiteral("file_address"))));
 }
 
 UI_REGISTER_CLASS(OnlineAskDetail)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ConsultKit.h"
+#include "ThreadKit.h"
 
 #include "Tools/TalvoViewStyle.h"
 
-#include "ui/ZoomScrollView.h"
 
 #include <QPointer>
 
@@ -13,8 +13,7 @@
 class OnlineAskDetail : public TalvoViewStyle,
                         public consult::QuestionScreen,
                         public ui::TableViewDataSource,
-                        public ui::TableViewDelegate,
-                        public ui::ZoomScrollViewDelegate {
+                        public ui::TableViewDelegate {
 public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -27,8 +26,7 @@ public:
     static QString rowText(const QVariantMap& row, bool head);
 
     void pic(ui::Control* sender);
-    void tap();
-    ui::View* viewForZoomingInScrollView(ui::ScrollView*) override { return zoomed_; }
+    void tap() { viewer.close(); }
 
     int numberOfRowsInSection(ui::TableView*, int) override { return int(list_data_array.size()); }
     double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
@@ -39,10 +37,8 @@ public:
     QVariantList list_data_array;
     bool hasHead = false;
     QPointer<ui::TableView> TableList;
-    QPointer<ui::View> imageBgdView;
-    QPointer<ui::ZoomScrollView> scrollView;
+    consult::PictureViewer viewer;
 
 private:
-    QPointer<ui::View> zoomed_;
     qint64 Id_ = 0;
 };

@@ -77,11 +77,11 @@ TEST_F(HistoryPage, ShowsTheQuestionAndItsMessagesWithMarkers)
     ASSERT_EQ(pictureButtons.size(), 1u);
     EXPECT_EQ(pictureButtons[0]->tag(), 1003);
     tap(pictureButtons[0]);
-    ASSERT_TRUE(page->imageBgdView);
-    EXPECT_DOUBLE_EQ(page->scrollView->maximumZoomScale(), 3);
+    ASSERT_TRUE(page->viewer.isOpen());
+    EXPECT_DOUBLE_EQ(page->viewer.scrollView->maximumZoomScale(), 3);
     grab(window(), QStringLiteral("consult_history_picture"));
     page->tap();
-    EXPECT_TRUE(waitUntil([&] { return !page->imageBgdView; }));
+    EXPECT_FALSE(page->viewer.isOpen());
 }
 
 TEST_F(HistoryPage, AnEmptyPageAfterAFailure)
