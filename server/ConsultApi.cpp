@@ -277,6 +277,64 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
         return ok(reply);
     });
 
+    // The index of the caller's own question still open for messages, or -1.
+    auto ownOpenQuestion = [data](const ApiCall& call) {
+        const qint64 id = call.integer(QStringLiteral("id"), -1);
+        for (int i = 0; i < data->questions.size(); ++i) {
+            const QJsonObject q = data->questions.at(i).toObject();
+            if (integerOf(q.value(QStringLiteral("id"))) != id || textOf(q.value(QStringLiteral("user_id"))) != call.userId)
+                continue;
+            const QString status = textOf(q.value(QStringLiteral("status")));
+            return (status == QLatin1String("00") || status == QLatin1String("01")) ? i : -1;
+        }
+        return -1;
+    };
+
+    registry.add(
+        QStringLiteral("HT002008"),
+        [data, ownOpenQuestion](const ApiCall& call, ServerContext&) {
+            const int at = ownOpenQuestion(call);
+            if (at < 0)
+                return fail(QuestionUnknown, QStringLiteral("该提问已关闭或不存在"));
+            const QString type = call.text(QStringLiteral("type"));
+            const QString content = call.text(QStringLiteral("content"));
+            const QString address = call.text(QStringLiteral("file_address"));
+            if (type == QLatin1String("00") && (content.trimmed().isEmpty() || content.size() > MaxQuestionLength))
+                return fail(Result::BadRequest, QStringLiteral("发送内容须为1至500字"));
+            if (type == QLatin1String("01") && address.isEmpty())
+                return fail(Result::BadRequest, QStringLiteral("请选择图片"));
+            if (type != QLatin1String("00") && type != QLatin1String("01"))
+                return fail(Result::BadRequest, QStringLiteral("不支持的消息类型"));
+            const qint64 id = integerOf(data->questions.at(at).toObject().value(QStringLiteral("id")));
+            QJsonArray& thread = data->threads[id];
+            if (thread.size() >= MaxQuestionsKept)
+                return fail(Result::BadRequest, QStringLiteral("消息过多"));
+            const QDateTime now = QDateTime::currentDateTime();
+            thread.append(QJsonObject{{QStringLiteral("type"), type},
+                                      {QStringLiteral("content"), type == QLatin1String("00") ? content : QString()},
+                                      {QStringLiteral("file_address"), type == QLatin1String("01") ? address : QString()},
+                                      {QStringLiteral("is_ask"), 0},
+                                      {QStringLiteral("create_time"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+                                      {QStringLiteral("time"), now.toSecsSinceEpoch()}});
+            return ok();
+        },
+        true);
+
+    // Closing a question moves it to "awaiting rating".
+    registry.add(
+        QStringLiteral("HT002009"),
+        [data, ownOpenQuestion](const ApiCall& call, ServerContext&) {
+            const int at = ownOpenQuestion(call);
+            if (at < 0)
+                return fail(QuestionUnknown, QStringLiteral("该提问已关闭或不存在"));
+            QJsonObject q = data->questions.at(at).toObject();
+            q.insert(QStringLiteral("status"), QStringLiteral("1"));
+            q.insert(QStringLiteral("is_read"), 1);
+            data->questions.replace(at, q);
+            return ok();
+        },
+        true);
+
     // One picture of a question or a thread message; its address goes back as "path".
     registry.add(
         QStringLiteral("HT002011"),

@@ -109,6 +109,7 @@ bool open(ui::ViewController* from, const QuestionTarget& target)
         q->setFlag(target.flag);
         q->setType(target.type);
         q->setHistory(target.history);
+        q->setIs_comment(target.isComment);
     }
     next->setTitle(target.title);
     push(from, next);

@@ -49,6 +49,7 @@ public:
     virtual void setFlag(qint64) {}
     virtual void setType(const QString&) {}
     virtual void setHistory(bool) {}
+    virtual void setIs_comment(bool) {}
 };
 struct QuestionTarget {
     QString className;
@@ -57,6 +58,7 @@ struct QuestionTarget {
     qint64 flag = 0;
     QString type;
     bool history = false;
+    bool isComment = false;
 };
 // Pushes the target without animation; false when its class is not there.
 bool open(ui::ViewController* from, const QuestionTarget& target);

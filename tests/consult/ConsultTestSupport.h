@@ -8,6 +8,7 @@
 #include "consult/ConsultKit.h"
 
 #include "analytics/Analytics.h"
+#include "ui/ClassRegistry.h"
 #include "ui/ScrollView.h"
 
 namespace consult_test {
@@ -49,6 +50,37 @@ inline LoopbackApi::Responder pages(int total, std::function<QVariantMap(int)> r
         body.insert(QStringLiteral("R"), 200);
         return LoopbackApi::Reply::json(body);
     };
+}
+
+// Where a question leads, for screens of the consultation that this build may not have yet.
+class RecordTarget : public ui::ViewController, public consult::QuestionScreen {
+public:
+    void setId(qint64 id) override { Id = id; }
+    void setFlag(qint64 f) override { flag = f; }
+    void setType(const QString& t) override { type = t; }
+    void setHistory(bool h) override { history = h; }
+    void setIs_comment(bool c) override { isComment = c; }
+    QString registeredAs;
+    qint64 Id = -1, flag = -1;
+    QString type;
+    bool history = false, isComment = false;
+};
+
+inline void standIn(const char* name)
+{
+    if (!ui::classFromString(QLatin1String(name)))
+        ui::registerClass(QLatin1String(name), [name] {
+            auto t = std::make_shared<RecordTarget>();
+            t->registeredAs = QLatin1String(name);
+            return t;
+        });
+}
+
+// The class a screen was opened as.
+inline QString openedAs(ui::ViewController* screen)
+{
+    auto* t = dynamic_cast<RecordTarget*>(screen);
+    return t ? t->registeredAs : screen->className();
 }
 
 class ConsultTest : public BookingTest {

@@ -6,44 +6,11 @@
 
 #include "Tools/Categories.h"
 #include "store/UserDefaults.h"
-#include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/Swipe.h"
 
 namespace consult_test {
 namespace {
-
-// The class a screen was opened as.
-QString openedAs(ui::ViewController* screen);
-
-// Where a row leads, for screens of the thread that this build may not have yet.
-class RecordTarget : public ui::ViewController, public consult::QuestionScreen {
-public:
-    void setId(qint64 id) override { Id = id; }
-    void setFlag(qint64 f) override { flag = f; }
-    void setType(const QString& t) override { type = t; }
-    void setHistory(bool h) override { history = h; }
-    QString registeredAs;
-    qint64 Id = -1, flag = -1;
-    QString type;
-    bool history = false;
-};
-
-void standIn(const char* name)
-{
-    if (!ui::classFromString(QLatin1String(name)))
-        ui::registerClass(QLatin1String(name), [name] {
-            auto t = std::make_shared<RecordTarget>();
-            t->registeredAs = QLatin1String(name);
-            return t;
-        });
-}
-
-QString openedAs(ui::ViewController* screen)
-{
-    auto* t = dynamic_cast<RecordTarget*>(screen);
-    return t ? t->registeredAs : screen->className();
-}
 
 QVariantMap record(const QVariant& status, const QVariant& point = 0, int isRead = 0)
 {
@@ -237,7 +204,10 @@ TEST_F(Records, TabsSwipesPagesAndTheEmptyList)
     for (const auto& r : api.received())
         if (r.tx == QLatin1String("HT002007"))
             types << r.envelope.value(QStringLiteral("type")).toString();
-    EXPECT_EQ(types.mid(2), (QStringList{"2", "3"}));
+    // Both tabs on the way were asked for (their requests may arrive in either order).
+    QStringList passed = types.mid(2);
+    passed.sort();
+    EXPECT_EQ(passed, (QStringList{"2", "3"}));
     ui::sendSwipe(screen->view(), ui::SwipeDirection::Left);  // already on the last tab
     EXPECT_EQ(api.count(QStringLiteral("HT002007")), 4);
     list = shownList(4);
