@@ -16,8 +16,6 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
-using consult::measuredText;
-using consult::typeOf;
 
 namespace {
 constexpr int kLimit = 500;
@@ -328,17 +326,7 @@ double QuestionMineInfoUpload::heightForRowAtIndexPath(ui::TableView*, ui::Index
 {
     if (hasHistoryRow() && indexPath.row == 0)
         return 60;
-    const QVariantMap row = rowAt(indexPath.row);
-    if (hasHead && itemIndex(indexPath.row) == 0) {
-        const double h = measuredText(StringForKey(row, QStringLiteral("question"))).height();
-        return h + (StringForKey(row, QStringLiteral("pic1")).isEmpty() ? 50 : 110);
-    }
-    const QString type = typeOf(row);
-    if (type == QLatin1String("01") || type == QLatin1String("02") || type == QLatin1String("03"))
-        return 110;
-    if (type == QLatin1String("05"))
-        return 80;
-    return measuredText(StringForKey(row, QStringLiteral("content"))).height() + 55;
+    return consult::threadRowHeight(rowAt(indexPath.row), hasHead && itemIndex(indexPath.row) == 0);
 }
 
 ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
@@ -360,73 +348,8 @@ ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* 
         return cell;
     }
     const int index = itemIndex(indexPath.row);
-    const QVariantMap row = rowAt(indexPath.row);
-    const bool head = hasHead && index == 0;
-    const bool right = !head && consult::isRightSide(row);
-    const QString type = head ? QString() : typeOf(row);
-    consult::addSpeakerIcon(canvas, right);
-
-    const QString text = head ? StringForKey(row, QStringLiteral("question"))
-                              : (type == QLatin1String("00") ? StringForKey(row, QStringLiteral("content")) : QString());
-    const QSizeF size = measuredText(text);
-    const double w = size.width(), h = size.height();
-    const bool textual = head || type == QLatin1String("00") || !QStringList{"01", "02", "03", "05"}.contains(type);
-    if (right) {
-        if (type == QLatin1String("05"))
-            consult::addBubble(canvas, ui::Rect(320 - 60 - 60, 10, 60, 40), true);
-        else if (textual && !text.isEmpty())
-            consult::addBubble(canvas, ui::Rect(320 - 45 - (w + 15), 10, w + 15, h + 15), true);
-    } else if (head || type == QLatin1String("00")) {
-        consult::addBubble(canvas, ui::Rect(45, 10, w + 15, h + 15), false);
-    } else if (type == QLatin1String("01")) {
-        consult::addBubble(canvas, ui::Rect(45, 10, 60, 64), false);
-    } else if (type == QLatin1String("02") || type == QLatin1String("03")) {
-        consult::addBubble(canvas, ui::Rect(45, 10, 60, 72), false);
-    }
-    if (!text.isEmpty()) {
-        const double left = right ? 320 - 45 - (w + 15) + 7 : 45 + 7;
-        auto* label = canvas->add<ui::Label>(ui::Rect(left, 8 + 10, w + 2, h + 2));
-        label->setText(text);
-        label->setFont(ui::systemFont(16));
-        label->setNumberOfLines(0);
-    }
-    if (head) {
-        int pictures = 0;
-        for (int n = 3; n >= 1 && !pictures; --n)
-            if (!StringForKey(row, QStringLiteral("pic%1").arg(n)).isEmpty())
-                pictures = n;
-        for (int i = 0; i < pictures; ++i) {
-            auto* b = canvas->add<ui::Button>(ui::Rect(45 + 60 * i, 30 + h + 10, 50, 52));
-            b->setBackgroundImage(ui::Image::named(QStringLiteral("expert_online_default_pic.png")));
-            b->setTag(5000 + i);
-            b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::pic));
-        }
-    } else if (type == QLatin1String("01")) {
-        auto* b = canvas->add<ui::Button>(ui::Rect(50, 15, 50, 52));
-        b->setTag(1000 + index);
-        auto* thumb = b->add<ui::ImageView>(ui::Rect(0, 0, 50, 52));
-        thumb->setContentMode(ui::ContentMode::ScaleAspectFill);
-        thumb->setMasksToBounds(true);
-        thumb->setImageWithURL(QUrl(StringForKey(row, QStringLiteral("file_address"))),
-                               ui::Image::named(QStringLiteral("expert_online_default_pic.png")));
-        b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::pic));
-    } else if (type == QLatin1String("05")) {
-        auto* b = canvas->add<ui::Button>(ui::Rect(320 - 120, 10, 60, 40));
-        voice->drawButton(b, index, StringForKey(row, QStringLiteral("content")));
-        b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::playSound));
-    }
-    double timeTop = 0;
-    if (type == QLatin1String("01") || type == QLatin1String("02") || type == QLatin1String("03"))
-        timeTop = 80;
-    else if (type == QLatin1String("05"))
-        timeTop = 50;
-    else
-        timeTop = h + (StringForKey(row, QStringLiteral("pic1")).isEmpty() ? 25 : 85);
-    auto* time = canvas->add<ui::Label>(ui::Rect(170, timeTop, 140, 30));
-    time->setText(StringForKey(row, QStringLiteral("create_time")));
-    time->setFont(ui::systemFont(14));
-    time->setTextColor(ui::rgb(175, 175, 175));
-    time->setTextAlignment(Qt::AlignCenter);
+    consult::drawThreadRow(canvas, rowAt(indexPath.row), hasHead && index == 0, index, *voice,
+                           ui::bind(this, &QuestionMineInfoUpload::pic), ui::bind(this, &QuestionMineInfoUpload::playSound));
     return cell;
 }
 
@@ -442,12 +365,7 @@ void QuestionMineInfoUpload::pic(ui::Control* sender)
 {
     if (!sender)
         return;
-    const int tag = sender->tag();
-    QString address;
-    if (tag < 4001)
-        address = StringForKey(ObjectAtIndex(list_data_array, tag - 1000).toMap(), QStringLiteral("file_address"));
-    else if (hasHead)
-        address = StringForKey(list_data_array.value(0).toMap(), QStringLiteral("pic%1").arg(tag - 5000 + 1));
+    const QString address = consult::pictureAddress(list_data_array, hasHead, sender->tag());
     viewer.show(this, QUrl(address));
 }
 

@@ -3,6 +3,9 @@
 // The pieces the thread screens draw alike: the measured text of a bubble, the speaker's icon,
 // the stretched bubble and the full-screen picture viewer.
 
+#include "VoiceRoad.h"
+
+#include "ui/Control.h"
 #include "ui/ImageView.h"
 #include "ui/ViewController.h"
 #include "ui/ZoomScrollView.h"
@@ -23,6 +26,15 @@ bool isRightSide(const QVariantMap& item);  // "is_ask" 1: drawn on the right
 // the left.
 void addSpeakerIcon(ui::View* row, bool right);
 ui::ImageView* addBubble(ui::View* row, const ui::Rect& frame, bool right);
+
+// The rows of the thread screens: the question (head) or a message item, with its icon, bubble,
+// text, picture buttons (5000 + i for the question's, 1000 + index for an item's), voice button
+// and time.
+double threadRowHeight(const QVariantMap& row, bool head);
+void drawThreadRow(ui::View* canvas, const QVariantMap& row, bool head, int index, VoiceRoad& voice,
+                   const ui::Control::Action& onPicture, const ui::Control::Action& onVoice);
+// The address a picture button of a thread row shows.
+QString pictureAddress(const QVariantList& rows, bool hasHead, int tag);
 
 // A picture over the area under the navigation bar, zoomable 1–3×, fetched without holding up
 // the screen (the placeholder stays when nothing comes); one tap closes it.
