@@ -335,6 +335,46 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
         },
         true);
 
+    // Rating a closed question: it moves to "ended", and the comment joins the doctor's comments.
+    registry.add(
+        QStringLiteral("HT002010"),
+        [data](const ApiCall& call, ServerContext& ctx) {
+            const qint64 id = call.integer(QStringLiteral("target_id"), -1);
+            const qint64 score = call.integer(QStringLiteral("score"), 0);
+            const QString content = call.text(QStringLiteral("content"));
+            if (score < 1 || score > 5 || content.isEmpty() || content.size() > MaxQuestionLength)
+                return fail(Result::BadRequest, QStringLiteral("请选择1至5星并填写评论"));
+            for (int i = 0; i < data->questions.size(); ++i) {
+                QJsonObject q = data->questions.at(i).toObject();
+                if (integerOf(q.value(QStringLiteral("id"))) != id || textOf(q.value(QStringLiteral("user_id"))) != call.userId)
+                    continue;
+                if (textOf(q.value(QStringLiteral("status"))) != QLatin1String("1"))
+                    return fail(QuestionUnknown, QStringLiteral("该提问不能评论"));
+                q.insert(QStringLiteral("status"), QStringLiteral("2"));
+                data->questions.replace(i, q);
+                const int doctorId = q.value(QStringLiteral("doctor_id")).toInt();
+                const User* user = ctx.accounts().byId(call.userId);
+                QJsonObject expert = data->experts.value(doctorId);
+                expert.insert(QStringLiteral("doctor_id"), doctorId);
+                QJsonArray comments = expert.contains(QStringLiteral("comments"))
+                                          ? expert.value(QStringLiteral("comments")).toArray()
+                                          : data->defaultComments;
+                // Shown as the family name only.
+                const QString name = user ? user->profile.value(QStringLiteral("name")).toString() : QString();
+                comments.prepend(QJsonObject{{QStringLiteral("user_name"), name.left(1) + QStringLiteral("**")},
+                                             {QStringLiteral("content"), content},
+                                             {QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate)},
+                                             {QStringLiteral("score"), score}});
+                while (comments.size() > MaxQuestionsKept)
+                    comments.removeLast();
+                expert.insert(QStringLiteral("comments"), comments);
+                data->experts.insert(doctorId, expert);
+                return ok();
+            }
+            return fail(QuestionUnknown, QStringLiteral("未找到该提问"));
+        },
+        true);
+
     // One picture of a question or a thread message; its address goes back as "path".
     registry.add(
         QStringLiteral("HT002011"),
