@@ -83,11 +83,7 @@ void ExpertOnlinComment::viewWillDisappear(bool animated)
     voice->stop();
 }
 
-bool ExpertOnlinComment::headIsIn() const
-{
-    const qint64 pages = ReadInteger(ObjectForKey(dic1, QStringLiteral("page_count")));
-    return pages <= 1 || pages == pageCount;
-}
+bool ExpertOnlinComment::headIsIn() const { return headInserted_; }
 
 void ExpertOnlinComment::askPage(int page)
 {
@@ -113,8 +109,10 @@ void ExpertOnlinComment::askPage(int page)
             const qint64 pages = ReadInteger(ObjectForKey(reply, QStringLiteral("page_count")));
             self->dic1 = reply;
             if (page == 1) {
-                if (pages <= 1 && hasHead)
+                if (pages <= 1 && hasHead) {
                     self->list_data_array << reply.value(QStringLiteral("data"));
+                    self->headInserted_ = true;
+                }
                 self->list_data_array += items;
                 if (!self->_refreshHeaderView && pages > 1) {
                     self->_refreshHeaderView = std::make_unique<OruRefreshTableHeadView>();
@@ -132,8 +130,10 @@ void ExpertOnlinComment::askPage(int page)
             // An older page: its items go on top; the oldest brings the question above them.
             self->pageCount = page;
             QVariantList older = items;
-            if (pages == page && pages > 1 && hasHead)
+            if (pages == page && pages > 1 && hasHead) {
                 older.prepend(reply.value(QStringLiteral("data")));
+                self->headInserted_ = true;
+            }
             self->list_data_array = older + self->list_data_array;
             self->_reloading = false;
             if (self->_refreshHeaderView && self->TableList)

@@ -42,7 +42,7 @@ public:
     void playSound(ui::Control* sender);
     void changePosition();
     void reloadTableViewDataSource();
-    bool headIsIn() const;
+    bool headIsIn() const;  // row 0 is the question itself
 
     void oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeadView*) override { reloadTableViewDataSource(); }
     bool oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeadView*) override { return _reloading; }
@@ -86,4 +86,5 @@ private:
     bool history_ = false;
     qint64 flag_ = 0;
     bool is_comment_ = false;
+    bool headInserted_ = false;  // row 0 is the question (a reply without "data" has none)
 };

@@ -101,6 +101,7 @@ TEST_F(Rating, StarsAndTheCommentSent)
     ASSERT_TRUE(waitUntil([&] { return rows(screen->TableList) == 1; }));
     EXPECT_DOUBLE_EQ(screen->TableList->frame().height(), ui::Window::screenHeight() - 294);
     EXPECT_EQ(screen->score, 5);
+    EXPECT_EQ(rowTexts(screen->TableList, 0).value(0), QStringLiteral("消息1"));  // no question in the reply: an item
     grab(window(), QStringLiteral("consult_rating"));
 
     tap(screen->commentButton);
