@@ -4,7 +4,6 @@
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
-#include "Tools/PostPicture/SynchronousPostPic.h"
 
 #include "analytics/Analytics.h"
 #include "ui/AlertView.h"
@@ -135,48 +134,25 @@ void AskQuestion::Add_pic()
 {
     if (image_array.size() >= 3)
         return alert(QStringLiteral("最多上传3张图片"));
-    auto* sheet = new QevActionSheet(QStringLiteral("操作选择"), QStringLiteral("取消"),
-                                     {QStringLiteral("拍照"), QStringLiteral("来自照片")});
-    sheet->show(ui::bind(this, [](AskQuestion& s, qint64 index) {
-                    s.choose(index == 0 ? consult::PictureSource::Camera : consult::PictureSource::PhotoLibrary);
-                }),
-                [] {});
+    consult::askForPicture(ui::bind(this, &AskQuestion::upload));
 }
 
-void AskQuestion::choose(consult::PictureSource source)
-{
-    if (!consult::isSourceTypeAvailable(source)) {
-        return alert(source == consult::PictureSource::Camera ? QStringLiteral("设备无摄像头或者摄像头不可用")
-                                                              : QStringLiteral("访问图片库错误"));
-    }
-    consult::choosePicture(this, source, ui::bind(this, [](AskQuestion& s, std::optional<ui::Image> picture) {
-                               if (picture)
-                                   s.upload(*picture);
-                           }));
-}
+void AskQuestion::choose(consult::PictureSource source) { consult::pickFrom(this, source, ui::bind(this, &AskQuestion::upload)); }
 
 void AskQuestion::upload(const ui::Image& picture)
 {
     if (uploading)
         return;
     uploading = true;
-    consult::showLoading();
-    const QString text = consult::pictureUploadText();
     auto self = sharedAs<AskQuestion>();
-    ui::dispatchBackground([self, picture, text] {
-        SynchronousPostPic poster;
-        const std::optional<QVariantMap> reply = poster.Post_pic(picture, text);
-        // The upload class has told of a failed connection or an error status itself.
-        const bool alerted = !reply && (!poster.httpResponse.received || poster.httpResponse.status < 200 ||
-                                        poster.httpResponse.status > 299);
-        ui::dispatchMain([self, picture, reply, alerted] { self->uploaded(picture, reply, alerted); });
+    consult::uploadPicture(picture, [self, picture](const std::optional<QVariantMap>& reply, bool alerted) {
+        self->uploaded(picture, reply, alerted);
     });
 }
 
 void AskQuestion::uploaded(const ui::Image& picture, const std::optional<QVariantMap>& reply, bool alreadyAlerted)
 {
     uploading = false;
-    consult::hideLoading();
     if (reply && ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) == 200 &&
         !StringForKey(*reply, QStringLiteral("path")).isEmpty()) {
         if (image_array.size() < 3) {

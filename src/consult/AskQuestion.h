@@ -2,7 +2,6 @@
 
 #include "ConsultKit.h"
 
-#include "Tools/QevActionSheet.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/Label.h"

@@ -3,7 +3,10 @@
 #include "Tools/Categories.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "Tools/PostPicture/SynchronousPostPic.h"
+#include "Tools/QevActionSheet.h"
 
+#include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Dispatch.h"
@@ -220,6 +223,67 @@ void TabStrip::select(int index)
         },
         nullptr,
         ui::AnimationCurve::EaseOut);
+}
+
+void pickFrom(ui::ViewController* screen, PictureSource source, std::function<void(const ui::Image&)> chosen)
+{
+    if (!isSourceTypeAvailable(source)) {
+        ui::AlertView::showSimple(QStringLiteral("提示"),
+                                  source == PictureSource::Camera ? QStringLiteral("设备无摄像头或者摄像头不可用")
+                                                                  : QStringLiteral("访问图片库错误"),
+                                  QStringLiteral("确定"));
+        return;
+    }
+    choosePicture(screen, source, [chosen](std::optional<ui::Image> picture) {
+        if (picture)
+            chosen(*picture);
+    });
+}
+
+void askForPicture(std::function<void(const ui::Image&)> chosen)
+{
+    auto* sheet = new QevActionSheet(QStringLiteral("操作选择"), QStringLiteral("取消"),
+                                     {QStringLiteral("拍照"), QStringLiteral("来自照片")});
+    sheet->show(
+        [chosen](qint64 index) {
+            pickFrom(nullptr, index == 0 ? PictureSource::Camera : PictureSource::PhotoLibrary, chosen);
+        },
+        [] {});
+}
+
+void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>&, bool)> done)
+{
+    showLoading();
+    const QString text = pictureUploadText();
+    ui::dispatchBackground([picture, text, done] {
+        SynchronousPostPic poster;
+        const std::optional<QVariantMap> reply = poster.Post_pic(picture, text);
+        const bool alerted = !reply && (!poster.httpResponse.received || poster.httpResponse.status < 200 ||
+                                        poster.httpResponse.status > 299);
+        ui::dispatchMain([reply, alerted, done] {
+            hideLoading();
+            done(reply, alerted);
+        });
+    });
+}
+
+QVariantMap threadRequest(qint64 id, int page, int pageSize, const QVariant& time)
+{
+    return {{QStringLiteral("TX"), QStringLiteral("HT002005")},
+            {QStringLiteral("id"), id},
+            {QStringLiteral("user_id"), ReadInteger(ObjectForKey(userInfoDict, QStringLiteral("user_id")))},
+            {QStringLiteral("time"), time},
+            {QStringLiteral("page_no"), page},
+            {QStringLiteral("page_size"), pageSize}};
+}
+
+void scrollToEnd(ui::TableView* table)
+{
+    if (!table)
+        return;
+    const double overflow = table->contentSize().height() - table->frame().height();
+    if (overflow > 0)
+        table->setContentOffset(ui::Point(0, overflow), false);
 }
 
 void Pager::reset()

@@ -92,6 +92,21 @@ struct TabStrip {
     void select(int index);  // slides the indicator in 0.3 s, easing out
 };
 
+// The forms' picture road: "操作选择" with "拍照" / "来自照片" / "取消"; a source that is not
+// there gives its alert; a chosen picture goes to `chosen` (bind it to the screen).
+void askForPicture(std::function<void(const ui::Image&)> chosen);
+void pickFrom(ui::ViewController* screen, PictureSource source, std::function<void(const ui::Image&)> chosen);
+
+// One picture uploaded ("HT002011") on a background queue behind the loading overlay; `done`
+// runs on the main thread with the reply, or nothing, and whether the upload class has already
+// told the person why (a failed connection or an error status).
+void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>& reply, bool alerted)> done);
+
+// The thread request ("HT002005") for a page of a question's thread.
+QVariantMap threadRequest(qint64 id, int page, int pageSize, const QVariant& time = 0);
+// Scrolls a table so that its content ends at its bottom edge (when it is taller).
+void scrollToEnd(ui::TableView* table);
+
 // The pull-up paging of a list: the footer below the last row, the next page asked while pages
 // are left, and the footer's end states. A page that failed is asked again on the next pull:
 // the page number moves on only when its reply has come.

@@ -96,12 +96,7 @@ void ExpertOnlinComment::askPage(int page)
     }
     auto self = sharedAs<ExpertOnlinComment>();
     OKVNetRequest::request()->setOKVPostDict(
-        {{QStringLiteral("TX"), QStringLiteral("HT002005")},
-         {QStringLiteral("id"), Id_},
-         {QStringLiteral("user_id"), ReadInteger(ObjectForKey(userInfoDict, QStringLiteral("user_id")))},
-         {QStringLiteral("time"), time},
-         {QStringLiteral("page_no"), page},
-         {QStringLiteral("page_size"), 20}},
+        consult::threadRequest(Id_, page, 20, time),
         okv::Screen,
         [self, page](const QVariantMap& reply) {
             const QVariantList items = ListForKey(reply, QStringLiteral("consult"));
@@ -198,14 +193,7 @@ ui::TableViewCell* ExpertOnlinComment::cellForRowAtIndexPath(ui::TableView* tabl
     return cell;
 }
 
-void ExpertOnlinComment::changePosition()
-{
-    if (!TableList)
-        return;
-    const double overflow = TableList->contentSize().height() - TableList->frame().height();
-    if (overflow > 0)
-        TableList->setContentOffset(ui::Point(0, overflow), false);
-}
+void ExpertOnlinComment::changePosition() { consult::scrollToEnd(TableList); }
 
 void ExpertOnlinComment::star(ui::Control* sender)
 {

@@ -46,15 +46,9 @@ void OnlineAskDetail::viewDidLoad()
     TableList = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
     TableList->setHidden(true);  // shown once the thread is in
 
-    const qint64 userId = ReadInteger(ObjectForKey(userInfoDict, QStringLiteral("user_id")));
     auto self = sharedAs<OnlineAskDetail>();
     OKVNetRequest::request()->setOKVPostDict(
-        {{QStringLiteral("TX"), QStringLiteral("HT002005")},
-         {QStringLiteral("id"), Id_},
-         {QStringLiteral("user_id"), userId},
-         {QStringLiteral("time"), 0},
-         {QStringLiteral("page_no"), 1},
-         {QStringLiteral("page_size"), 100}},
+        consult::threadRequest(Id_, 1, 100),
         okv::Screen, [self](const QVariantMap& reply) {
             self->dic = reply;
             self->list_data_array.clear();

@@ -3,8 +3,6 @@
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
-#include "Tools/PostPicture/SynchronousPostPic.h"
-#include "Tools/QevActionSheet.h"
 #include "core/Globals.h"
 
 #include "store/UserDefaults.h"
@@ -76,15 +74,9 @@ void QuestionMineInfoUpload::viewWillDisappear(bool animated)
 void QuestionMineInfoUpload::loadThread()
 {
     const quint64 ticket = ++loadTicket_;
-    const qint64 userId = ReadInteger(ObjectForKey(userInfoDict, QStringLiteral("user_id")));
     auto self = sharedAs<QuestionMineInfoUpload>();
     OKVNetRequest::request()->setOKVPostDict(
-        {{QStringLiteral("TX"), QStringLiteral("HT002005")},
-         {QStringLiteral("id"), Id_},
-         {QStringLiteral("user_id"), userId},
-         {QStringLiteral("time"), 0},
-         {QStringLiteral("page_no"), 1},
-         {QStringLiteral("page_size"), 100}},
+        consult::threadRequest(Id_, 1, 100),
         okv::Screen, [self, ticket](const QVariantMap& reply) {
             if (ticket != self->loadTicket_)
                 return;  // a newer load was sent since
@@ -241,19 +233,7 @@ void QuestionMineInfoUpload::postData(const QVariantMap& message)
 
 void QuestionMineInfoUpload::expert_online_tail_add_photo()
 {
-    auto* sheet = new QevActionSheet(QStringLiteral("操作选择"), QStringLiteral("取消"),
-                                     {QStringLiteral("拍照"), QStringLiteral("来自照片")});
-    sheet->show(ui::bind(this, [](QuestionMineInfoUpload& s, qint64 index) {
-                    const auto source = index == 0 ? consult::PictureSource::Camera : consult::PictureSource::PhotoLibrary;
-                    if (!consult::isSourceTypeAvailable(source))
-                        return alert(source == consult::PictureSource::Camera ? QStringLiteral("设备无摄像头或者摄像头不可用")
-                                                                              : QStringLiteral("访问图片库错误"));
-                    consult::choosePicture(&s, source, ui::bind(&s, [](QuestionMineInfoUpload& s2, std::optional<ui::Image> p) {
-                                               if (p)
-                                                   s2.uploadPicture(*p);
-                                           }));
-                }),
-                [] {});
+    consult::askForPicture(ui::bind(this, &QuestionMineInfoUpload::uploadPicture));
 }
 
 void QuestionMineInfoUpload::uploadPicture(const ui::Image& picture)
@@ -261,26 +241,19 @@ void QuestionMineInfoUpload::uploadPicture(const ui::Image& picture)
     if (sending)
         return;
     sending = true;
-    consult::showLoading();
-    const QString text = consult::pictureUploadText();
     auto self = sharedAs<QuestionMineInfoUpload>();
-    ui::dispatchBackground([self, picture, text] {
-        SynchronousPostPic poster;
-        const std::optional<QVariantMap> reply = poster.Post_pic(picture, text);
-        ui::dispatchMain([self, reply] {
-            consult::hideLoading();
-            self->sending = false;
-            if (!reply || ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) != 200) {
-                alert(reply ? StringForKey(*reply, QStringLiteral("I")) : QString());
-                return;
-            }
-            self->dic2.clear();
-            self->postData({{QStringLiteral("TX"), QStringLiteral("HT002008")},
-                            {QStringLiteral("id"), self->Id_},
-                            {QStringLiteral("type"), QStringLiteral("01")},
-                            {QStringLiteral("file_count"), QStringLiteral("1")},
-                            {QStringLiteral("file_address"), StringForKey(*reply, QStringLiteral("path"))}});
-        });
+    consult::uploadPicture(picture, [self](const std::optional<QVariantMap>& reply, bool) {
+        self->sending = false;
+        if (!reply || ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) != 200) {
+            alert(reply ? StringForKey(*reply, QStringLiteral("I")) : QString());
+            return;
+        }
+        self->dic2.clear();
+        self->postData({{QStringLiteral("TX"), QStringLiteral("HT002008")},
+                        {QStringLiteral("id"), self->Id_},
+                        {QStringLiteral("type"), QStringLiteral("01")},
+                        {QStringLiteral("file_count"), QStringLiteral("1")},
+                        {QStringLiteral("file_address"), StringForKey(*reply, QStringLiteral("path"))}});
     });
 }
 
@@ -378,13 +351,6 @@ void QuestionMineInfoUpload::playSound(ui::Control* sender)
                                                QStringLiteral("file_address"))));
 }
 
-void QuestionMineInfoUpload::changePosition()
-{
-    if (!TableList)
-        return;
-    const double overflow = TableList->contentSize().height() - TableList->frame().height();
-    if (overflow > 0)
-        TableList->setContentOffset(ui::Point(0, overflow), false);
-}
+void QuestionMineInfoUpload::changePosition() { consult::scrollToEnd(TableList); }
 
 UI_REGISTER_CLASS(QuestionMineInfoUpload)

@@ -83,6 +83,14 @@ inline QString openedAs(ui::ViewController* screen)
     return t ? t->registeredAs : screen->className();
 }
 
+// A message item of a thread reply.
+inline QVariantMap item(const char* type, const QString& content, int isAsk, const QString& address = QString())
+{
+    return {{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("content"), content},
+            {QStringLiteral("is_ask"), isAsk},              {QStringLiteral("file_address"), address},
+            {QStringLiteral("create_time"), QStringLiteral("2026-12-15 10:02")}};
+}
+
 class ConsultTest : public BookingTest {
 protected:
     void SetUp() override

@@ -16,13 +16,6 @@
 namespace consult_test {
 namespace {
 
-QVariantMap item(const char* type, const QString& content, int isAsk, const QString& address = QString())
-{
-    return {{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("content"), content},
-            {QStringLiteral("is_ask"), isAsk},              {QStringLiteral("file_address"), address},
-            {QStringLiteral("create_time"), QStringLiteral("2026-12-15 10:02")}};
-}
-
 using HistoryPage = ConsultTest;
 
 TEST_F(HistoryPage, ShowsTheQuestionAndItsMessagesWithMarkers)
