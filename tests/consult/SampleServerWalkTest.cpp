@@ -13,6 +13,10 @@
 #include "consult/OnlineAsk.h"
 #include "consult/QuestionOnlineHistory.h"
 #include "consult/QuestionOnlineHistoryList.h"
+#include "consult/ExpertOnlinComment.h"
+#include "consult/QuestionMineInfoUpload.h"
+
+#include "media/AudioPlayer.h"
 #include "core/Globals.h"
 
 #include "ui/ClassRegistry.h"
@@ -55,6 +59,8 @@ protected:
         server.reset();
     }
 
+    void signInAsSamplePatient();
+
     template <typename T>
     T* top()
     {
@@ -67,9 +73,8 @@ protected:
     }
 };
 
-TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
+void SampleWalk::signInAsSamplePatient()
 {
-    // Signed in as the sample patient, through the login screen.
     auto login = std::make_shared<PersonLoginController>();
     nav = showScreen(std::make_shared<HomeStandIn>());
     nav->pushViewController(login, false);
@@ -79,6 +84,13 @@ TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
     tap(login->LoginButton);
     ASSERT_TRUE(waitUntil([] { return loginFlag; }, 8000));
     waitUntil([this] { return nav->viewControllers().size() == 1; });
+}
+
+TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
+{
+    signInAsSamplePatient();
+    if (HasFatalFailure())
+        return;
 
     // The home module opens the departments by name.
     const ui::ClassFactory make = ui::classFromString(QStringLiteral("ExpertOnlineFacultyList"));
@@ -137,6 +149,48 @@ TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
     EXPECT_EQ(row.value(3), QStringLiteral("待回复"));
     wait(400);
     grab(window(), QStringLiteral("consult_walk_records"));
+}
+
+TEST_F(SampleWalk, AThreadWithVoiceASentTextThenClosedAndRated)
+{
+    signInAsSamplePatient();
+    if (HasFatalFailure())
+        return;
+    media::AudioPlayer::setSilentOnly(true);
+    auto thread = std::make_shared<QuestionMineInfoUpload>();
+    thread->setId(7001);
+    thread->setFlag(1);
+    thread->setTitle(QStringLiteral("我的提问"));
+    nav->pushViewController(thread, false);
+    ASSERT_TRUE(waitUntil([&] { return thread->content && rows(thread->TableList) == 8; }, 8000));
+
+    // The first voice reply (row 3 of the thread) plays.
+    ui::Button* voiceButton = nullptr;
+    for (auto* b : findAll<ui::Button>(thread->TableList->cellForRowAtIndexPath({0, 3})))
+        if (b->tag() == 3)
+            voiceButton = b;
+    ASSERT_TRUE(voiceButton);
+    tap(voiceButton);
+    ASSERT_TRUE(waitUntil([&] { return thread->voice->isPlaying(); }, 8000));
+    grab(window(), QStringLiteral("consult_walk_thread_voice"));
+    thread->voice->stop();
+
+    thread->content->setText(QStringLiteral("好的，我先记录一周血压。"));
+    tap(thread->sendButton);
+    ASSERT_TRUE(waitUntil([&] { return rows(thread->TableList) == 9; }, 8000));
+    EXPECT_EQ(rowTexts(thread->TableList, 8).value(0), QStringLiteral("好的，我先记录一周血压。"));
+
+    thread->close_question_action();
+    tapAlertButton(0);
+    auto* rating = top<ExpertOnlinComment>();
+    ASSERT_TRUE(rating);
+    ASSERT_TRUE(waitUntil([&] { return rows(rating->TableList) == 9; }, 8000));
+    tap(rating->stars[3]);
+    rating->testview->typeText(QStringLiteral("王医生讲得很清楚，谢谢！"));
+    tap(rating->commentButton);
+    ASSERT_TRUE(waitUntil([] { return alertMessages().contains(QStringLiteral("谢谢你的评论")); }, 8000));
+    grab(window(), QStringLiteral("consult_walk_rated"));
+    media::AudioPlayer::setSilentOnly(false);
 }
 
 }  // namespace
