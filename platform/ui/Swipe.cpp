@@ -36,8 +36,11 @@ public:
         } else if (event->type() == QEvent::MouseButtonRelease && tracking_) {
             tracking_ = false;
             const QPointF d = static_cast<QMouseEvent*>(event)->globalPosition() - start_;
-            if (std::abs(d.x()) >= 50 && std::abs(d.x()) > 2 * std::abs(d.y()))
-                fire(d.x() < 0 ? SwipeDirection::Left : SwipeDirection::Right);
+            if (std::abs(d.x()) >= 50 && std::abs(d.x()) > 2 * std::abs(d.y())) {
+                // After the release has been delivered: the handler may rebuild the views under it.
+                const SwipeDirection direction = d.x() < 0 ? SwipeDirection::Left : SwipeDirection::Right;
+                QMetaObject::invokeMethod(this, [this, direction] { fire(direction); }, Qt::QueuedConnection);
+            }
         }
         return false;
     }

@@ -72,8 +72,12 @@ ui::TableViewCell* rowCell(ui::TableView* table, const QString& id, double heigh
 ui::View* canvas(ui::TableViewCell* cell)
 {
     static const char* const kName = "consult.canvas";
-    for (auto* old : cell->contentView()->findChildren<ui::View*>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
-        delete old;
+    // Gone later, not now: the row may be redrawn from inside an event of one of its views.
+    for (auto* old : cell->contentView()->findChildren<ui::View*>(QLatin1String(kName), Qt::FindDirectChildrenOnly)) {
+        old->setObjectName(QString());
+        old->hide();
+        old->deleteLater();
+    }
     auto* c = cell->contentView()->add<ui::View>(ui::Rect(0, 0, cell->frame().width(), cell->frame().height()));
     c->setObjectName(QLatin1String(kName));
     c->setBackgroundColor(Qt::transparent);

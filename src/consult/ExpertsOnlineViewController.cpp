@@ -86,7 +86,7 @@ void ExpertsOnlineViewController::Action()
         my_button_->setTitle(QString());
     } else {
         if (onlineAsk && onlineAsk->isViewLoaded())
-            delete onlineAsk->view();
+            onlineAsk->view()->deleteLater();
         onlineAsk = std::make_shared<OnlineAsk>();
         onlineAsk->setId(Id_);
         onlineAsk->delegate = sharedAs<ExpertsOnlineViewController>();

@@ -67,7 +67,10 @@ void QuestionOnlineHistory::Action()
     const double h = ui::Window::screenHeight() - 104;
     QPointer<ui::View>* containers[] = {&view1, &view2, &view3};
     for (int i = 0; i < 3; ++i) {
-        delete containers[i]->data();
+        if (ui::View* old = *containers[i]) {
+            old->hide();
+            old->deleteLater();  // possibly from inside an event of one of its views
+        }
         auto* c = view()->add<ui::View>(ui::Rect(320.0 * i, 42, 320, h));
         c->setBackgroundColor(Qt::transparent);
         c->setMasksToBounds(true);

@@ -9,6 +9,8 @@
 #include "ui/ImageView.h"
 #include "ui/Swipe.h"
 
+#include <QTest>
+
 namespace consult_test {
 namespace {
 
@@ -216,9 +218,19 @@ TEST_F(Records, TabsSwipesPagesAndTheEmptyList)
     EXPECT_FALSE(list->pager.footer);
     grab(window(), QStringLiteral("consult_records_empty"));
 
-    // A tap on the selected tab loads it again from the first page.
-    tap(screen->tabs.buttons[2]);
+    // A real finger swipe over the list rebuilds the tabs under it, safely.
+    tap(screen->tabs.buttons[0]);
     ASSERT_TRUE(waitUntil([&] { return api.count(QStringLiteral("HT002007")) == 5; }));
+    list = shownList(5);
+    QWidget* under = list->view();
+    QTest::mousePress(under, Qt::LeftButton, {}, QPoint(260, 60));
+    QTest::mouseRelease(under, Qt::LeftButton, {}, QPoint(120, 65));
+    ASSERT_TRUE(waitUntil([&] { return screen->nowPos == 1 && api.count(QStringLiteral("HT002007")) == 6; }));
+    wait(50);
+
+    // A tap on the selected tab loads it again from the first page.
+    tap(screen->tabs.buttons[1]);
+    ASSERT_TRUE(waitUntil([&] { return api.count(QStringLiteral("HT002007")) == 7; }));
     EXPECT_EQ(sent(QStringLiteral("HT002007")).value("page_no"), 1);
 }
 
