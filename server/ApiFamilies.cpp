@@ -18,6 +18,7 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerLabTestApi(registry, context);
     registerVaccineApi(registry, context);
     registerContentApi(registry, context);
+    registerConsultApi(registry, context);
 }
 
 }  // namespace lanyi::server

@@ -53,6 +53,8 @@ void registerLabTestApi(ApiRegistry& registry, ServerContext& context);   // Z00
 void registerVaccineApi(ApiRegistry& registry, ServerContext& context);   // Z001007…Z001009
 void registerContentApi(ApiRegistry& registry, ServerContext& context);   // Z002…, missionApi
 
+void registerConsultApi(ApiRegistry& registry, ServerContext& context);   // HT002…
+
 void registerAllFamilies(ApiRegistry& registry, ServerContext& context);
 
 }  // namespace lanyi::server

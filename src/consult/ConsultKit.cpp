@@ -1,0 +1,371 @@
+#include "ConsultKit.h"
+
+#include "Tools/Categories.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "Tools/PostPicture/SynchronousPostPic.h"
+#include "Tools/QevActionSheet.h"
+
+#include "ui/AlertView.h"
+#include "ui/Animation.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Dispatch.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressOverlay.h"
+
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace consult {
+
+QColor blue() { return ui::rgb(0, 63, 152); }
+
+void push(ui::ViewController* from, std::shared_ptr<ui::ViewController> next, bool animated)
+{
+    if (auto* nav = from ? from->navigationController() : nullptr)
+        nav->pushViewController(std::move(next), animated);
+}
+
+void presentLogin(ui::ViewController* from)
+{
+    const ui::ClassFactory make = ui::classFromString(QStringLiteral("PersonLoginController"));
+    if (make && from)
+        from->presentViewController(ui::NavigationController::create(make()), false);
+}
+
+void addNoDataView(ui::View* into)
+{
+    auto* picture = into->add<ui::ImageView>(ui::Rect(130, 114, 60, 60));
+    picture->setImage(ui::Image::named(QStringLiteral("qmtt_al.png")));
+    auto* label = into->add<ui::Label>(ui::Rect(0, 177, 320, 35));
+    label->setText(QStringLiteral("暂无数据"));
+    label->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setTextColor(ui::rgb(165, 205, 208));
+}
+
+ui::TableViewCell* rowCell(ui::TableView* table, const QString& id, double height, const QString& background,
+                           const QString& touch)
+{
+    auto* cell = table->dequeueReusableCellWithIdentifier(id);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::CellStyle::Default, id);
+        auto* normal = new ui::ImageView(ui::Rect(0, 0, 320, height));
+        normal->setImage(ui::Image::named(background));
+        normal->setContentMode(ui::ContentMode::ScaleToFill);
+        cell->setBackgroundView(normal);
+        auto* pressed = new ui::ImageView(ui::Rect(0, 0, 320, height));
+        pressed->setImage(ui::Image::named(touch));
+        pressed->setContentMode(ui::ContentMode::ScaleToFill);
+        cell->setSelectedBackgroundView(pressed);
+    }
+    cell->setFrame(ui::Rect(0, 0, 320, height));
+    return cell;
+}
+
+ui::View* canvas(ui::TableViewCell* cell)
+{
+    static const char* const kName = "consult.canvas";
+    // Gone later, not now: the row may be redrawn from inside an event of one of its views.
+    for (auto* old : cell->contentView()->findChildren<ui::View*>(QLatin1String(kName), Qt::FindDirectChildrenOnly)) {
+        old->setObjectName(QString());
+        old->hide();
+        old->deleteLater();
+    }
+    auto* c = cell->contentView()->add<ui::View>(ui::Rect(0, 0, cell->frame().width(), cell->frame().height()));
+    c->setObjectName(QLatin1String(kName));
+    c->setBackgroundColor(Qt::transparent);
+    return c;
+}
+
+namespace {
+QPointer<ui::ProgressOverlay>& loadingOverlay()
+{
+    static QPointer<ui::ProgressOverlay> overlay;
+    return overlay;
+}
+}  // namespace
+
+void showLoading()
+{
+    hideLoading();
+    loadingOverlay() = ui::ProgressOverlay::show(QStringLiteral("数据加载中..."), QString(), ui::Image(), 0);
+}
+
+void hideLoading()
+{
+    if (auto overlay = loadingOverlay())
+        overlay->hide(true);
+    loadingOverlay() = nullptr;
+}
+
+bool open(ui::ViewController* from, const QuestionTarget& target)
+{
+    const ui::ClassFactory make = ui::classFromString(target.className);
+    if (!make || !from)
+        return false;
+    std::shared_ptr<ui::ViewController> next = make();
+    if (auto* q = dynamic_cast<QuestionScreen*>(next.get())) {
+        q->setId(target.id);
+        q->setFlag(target.flag);
+        q->setType(target.type);
+        q->setHistory(target.history);
+        q->setIs_comment(target.isComment);
+    }
+    next->setTitle(target.title);
+    push(from, next);
+    return true;
+}
+
+double stars(const QVariant& value)
+{
+    bool ok = false;
+    const double v = value.toString().trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString pictureUploadText(const QString& tx)
+{
+    // QJsonObject sorts its keys, so the members are written one by one in their order.
+    auto member = [](const char* key, const QString& value) {
+        const QByteArray v = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        return QStringLiteral("\"%1\":%2").arg(QLatin1String(key), QString::fromUtf8(v.mid(1, v.size() - 2)));
+    };
+    const QStringList members{member("TX", tx), member("T", Settings::clientKind()), member("V", Settings::bundleVersion()),
+                              member("S", StringForKey(userInfoDict, QStringLiteral("S"))),
+                              member("file_count", QStringLiteral("1"))};
+    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+bool isComposing(ui::TextView* textView)
+{
+    if (!textView || !textView->editor())
+        return false;
+    const QTextLayout* layout = textView->editor()->textCursor().block().layout();
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+namespace {
+std::optional<std::optional<ui::Image>>& nextPick()
+{
+    static std::optional<std::optional<ui::Image>> pick;
+    return pick;
+}
+}  // namespace
+
+bool isSourceTypeAvailable(PictureSource source)
+{
+    if (nextPick())
+        return true;
+    return source == PictureSource::PhotoLibrary;
+}
+
+void setNextPick(std::optional<ui::Image> picture) { nextPick() = std::move(picture); }
+
+void choosePicture(ui::ViewController* from, PictureSource, std::function<void(std::optional<ui::Image>)> done)
+{
+    if (nextPick()) {
+        std::optional<ui::Image> picture = *nextPick();
+        nextPick().reset();
+        ui::dispatchMain([done, picture] { done(picture); });
+        return;
+    }
+    QWidget* parent = from && from->isViewLoaded() ? from->view()->window() : nullptr;
+    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("来自照片"), QString(),
+                                                      QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"));
+    std::optional<ui::Image> picture;
+    if (!path.isEmpty()) {
+        QImage image(path);
+        if (!image.isNull())
+            picture = ui::Image(image);
+    }
+    done(picture);
+}
+
+void TabStrip::build(ui::View* into, const QStringList& titles, double barHeight, std::function<void(int)> tapped)
+{
+    auto* bar = into->add<ui::View>(ui::Rect(0, 0, 320, barHeight));
+    bar->setBackgroundColor(Qt::white);
+    const double width = 320.0 / titles.size();
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* b = into->add<ui::Button>(ui::Rect(i * width, 0, width, 40));
+        b->setTag(i);
+        b->setTitle(titles[i]);
+        b->setTitleColor(blue());
+        b->setTitleFont(ui::boldSystemFont(15));
+        b->addTarget(ui::ControlEvent::TouchUpInside, [tapped, i](ui::Control*) { tapped(i); });
+        buttons.push_back(b);
+        if (i > 0) {
+            auto* line = into->add<ui::View>(ui::Rect(i * width, 15, 1, 15));
+            line->setBackgroundColor(ui::rgb(200, 200, 200));
+        }
+    }
+    indicator = into->add<ui::View>(ui::Rect(0, 36, width, 4));
+    indicator->setBackgroundColor(blue());
+}
+
+void TabStrip::select(int index)
+{
+    const double width = 320.0 / std::max<size_t>(1, buttons.size());
+    for (const auto& b : buttons)
+        if (b)
+            b->setTitleColor(blue());
+    QPointer<ui::View> bar = indicator;
+    ui::animate(
+        0.3,
+        [bar, index, width] {
+            if (!bar)
+                return;
+            bar->setFrame(ui::Rect(index * width, 36, width, 4));
+            bar->setAlpha(1);
+        },
+        nullptr,
+        ui::AnimationCurve::EaseOut);
+}
+
+void pickFrom(ui::ViewController* screen, PictureSource source, std::function<void(const ui::Image&)> chosen)
+{
+    if (!isSourceTypeAvailable(source)) {
+        ui::AlertView::showSimple(QStringLiteral("提示"),
+                                  source == PictureSource::Camera ? QStringLiteral("设备无摄像头或者摄像头不可用")
+                                                                  : QStringLiteral("访问图片库错误"),
+                                  QStringLiteral("确定"));
+        return;
+    }
+    choosePicture(screen, source, [chosen](std::optional<ui::Image> picture) {
+        if (picture)
+            chosen(*picture);
+    });
+}
+
+void askForPicture(std::function<void(const ui::Image&)> chosen)
+{
+    auto* sheet = new QevActionSheet(QStringLiteral("操作选择"), QStringLiteral("取消"),
+                                     {QStringLiteral("拍照"), QStringLiteral("来自照片")});
+    sheet->show(
+        [chosen](qint64 index) {
+            pickFrom(nullptr, index == 0 ? PictureSource::Camera : PictureSource::PhotoLibrary, chosen);
+        },
+        [] {});
+}
+
+void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>&, bool)> done)
+{
+    showLoading();
+    const QString text = pictureUploadText();
+    ui::dispatchBackground([picture, text, done] {
+        SynchronousPostPic poster;
+        const std::optional<QVariantMap> reply = poster.Post_pic(picture, text);
+        const bool alerted = !reply && (!poster.httpResponse.received || poster.httpResponse.status < 200 ||
+                                        poster.httpResponse.status > 299);
+        ui::dispatchMain([reply, alerted, done] {
+            hideLoading();
+            done(reply, alerted);
+        });
+    });
+}
+
+QVariantMap threadRequest(qint64 id, int page, int pageSize, const QVariant& time)
+{
+    return {{QStringLiteral("TX"), QStringLiteral("HT002005")},
+            {QStringLiteral("id"), id},
+            {QStringLiteral("user_id"), ReadInteger(ObjectForKey(userInfoDict, QStringLiteral("user_id")))},
+            {QStringLiteral("time"), time},
+            {QStringLiteral("page_no"), page},
+            {QStringLiteral("page_size"), pageSize}};
+}
+
+void scrollToEnd(ui::TableView* table)
+{
+    if (!table)
+        return;
+    const double overflow = table->contentSize().height() - table->frame().height();
+    if (overflow > 0)
+        table->setContentOffset(ui::Point(0, overflow), false);
+}
+
+void Pager::reset()
+{
+    pageCount = 1;
+    pageTotal = 0;
+    loading = false;
+}
+
+void Pager::place(int rows, std::optional<double> footerY)
+{
+    if (footer)
+        footer->setFrame(ui::Rect(0, footerY.value_or(rows * rowHeight), 320, 70));
+}
+
+void Pager::firstPage(ui::TableView* table, int rows, int total, std::optional<double> footerY)
+{
+    table_ = table;
+    pageTotal = total;
+    if (!footer && total > 1 && table) {
+        footer = new OruRefreshTableHeaderView(ui::Rect(0, 0, 320, 70));
+        footer->setDelegate(this);
+        table->addSubview(footer);
+    }
+    place(rows, footerY);
+    if (footer)
+        footer->refreshLastUpdatedDate();
+}
+
+void Pager::finish(ui::TableView* table)
+{
+    loading = false;
+    if (footer)
+        footer->oruRefreshScrollViewDataSourceDidFinishedLoading(table, pageCount >= pageTotal);
+}
+
+void Pager::laterPage(ui::TableView* table, int rows, int total, std::optional<double> footerY)
+{
+    ++pageCount;
+    pageTotal = total;
+    place(rows, footerY);
+    finish(table);
+}
+
+void Pager::laterPageFailed(ui::TableView* table) { finish(table); }
+
+void Pager::scrolled(ui::ScrollView* scrollView)
+{
+    if (footer)
+        footer->oruRefreshScrollViewDidScroll(scrollView);
+}
+
+void Pager::endDragging(ui::ScrollView* scrollView)
+{
+    if (footer)
+        footer->oruRefreshScrollViewDidEndDragging(scrollView);
+}
+
+void Pager::oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*)
+{
+    if (loading)
+        return;
+    loading = true;
+    if (pageCount < pageTotal && ask) {
+        ask(pageCount + 1);
+        return;
+    }
+    // Nothing left: the footer (which goes into its loading state after this call) shows the end.
+    QPointer<ui::TableView> table = table_;
+    ui::dispatchMain([this, table, f = footer] {
+        if (f && table)
+            finish(table);
+    });
+}
+
+std::optional<QDateTime> Pager::oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*)
+{
+    return QDateTime::currentDateTime();
+}
+
+}  // namespace consult

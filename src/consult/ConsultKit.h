@@ -1,0 +1,143 @@
+#pragma once
+
+// What the expert-online screens share: colours, opening screens, the no-data view, the paging of
+// their lists, the picture choice and the upload text of their pictures.
+
+#include "Tools/OruRefreshTableHeaderView.h"
+
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/TableView.h"
+#include "ui/TextView.h"
+#include "ui/ViewController.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace consult {
+
+QColor blue();  // 0, 63, 152: buttons, tab titles, indicators
+
+void push(ui::ViewController* from, std::shared_ptr<ui::ViewController> next, bool animated = false);
+// The login screen as the root of a new navigation stack, presented without animation.
+void presentLogin(ui::ViewController* from);
+
+// "qmtt_al.png" over "暂无数据", the look of an empty list.
+void addNoDataView(ui::View* into);
+
+// A row cell of the kind `id`, reused or new, with its background pictures (`touch` while
+// pressed), and an empty canvas over it for the row's own views: a reused cell loses the views
+// of the row it showed before.
+ui::TableViewCell* rowCell(ui::TableView* table, const QString& id, double height, const QString& background,
+                           const QString& touch);
+ui::View* canvas(ui::TableViewCell* cell);
+
+// The progress overlay "数据加载中..." over the screens while a picture goes up.
+void showLoading();
+void hideLoading();
+
+// The screens a question opens (thread, history page, rating) take these; they are opened by
+// class name, so a screen not built in yet opens nothing.
+class QuestionScreen {
+public:
+    virtual ~QuestionScreen() = default;
+    virtual void setId(qint64 id) = 0;
+    virtual void setFlag(qint64) {}
+    virtual void setType(const QString&) {}
+    virtual void setHistory(bool) {}
+    virtual void setIs_comment(bool) {}
+};
+struct QuestionTarget {
+    QString className;
+    QString title;
+    qint64 id = 0;
+    qint64 flag = 0;
+    QString type;
+    bool history = false;
+    bool isComment = false;
+};
+// Pushes the target without animation; false when its class is not there.
+bool open(ui::ViewController* from, const QuestionTarget& target);
+
+// A number of stars from the server ("3.5", 4, null …); 0 when it is no number.
+double stars(const QVariant& value);
+
+// The upload text of a picture: {"TX":…,"T":…,"V":…,"S":…,"file_count":"1"}, written by a JSON
+// writer so that no value can break out of its string.
+QString pictureUploadText(const QString& tx = QStringLiteral("HT002011"));
+
+// Whether the input method is still composing in the text view (a pinyin syllable not yet
+// turned into characters).
+bool isComposing(ui::TextView* textView);
+
+// The picture choice of the forms. The camera needs a device this stand-in does not drive; the
+// library is a file dialog. Tests hand in the next choice.
+enum class PictureSource { Camera, PhotoLibrary };
+bool isSourceTypeAvailable(PictureSource source);
+// `done` gets the chosen picture, or nothing when the person cancelled.
+void choosePicture(ui::ViewController* from, PictureSource source, std::function<void(std::optional<ui::Image>)> done);
+void setNextPick(std::optional<ui::Image> picture);  // tests: the next choice, without a dialog
+
+// The tab strip of the tabbed screens: a white bar with equal tab buttons in bold blue type,
+// grey separators between them and the blue indicator under the selected one, which slides.
+struct TabStrip {
+    std::vector<QPointer<ui::Button>> buttons;  // go with the screen's view
+    QPointer<ui::View> indicator;
+
+    void build(ui::View* into, const QStringList& titles, double barHeight, std::function<void(int)> tapped);
+    void select(int index);  // slides the indicator in 0.3 s, easing out
+};
+
+// The forms' picture road: "操作选择" with "拍照" / "来自照片" / "取消"; a source that is not
+// there gives its alert; a chosen picture goes to `chosen` (bind it to the screen).
+void askForPicture(std::function<void(const ui::Image&)> chosen);
+void pickFrom(ui::ViewController* screen, PictureSource source, std::function<void(const ui::Image&)> chosen);
+
+// One picture uploaded ("HT002011") on a background queue behind the loading overlay; `done`
+// runs on the main thread with the reply, or nothing, and whether the upload class has already
+// told the person why (a failed connection or an error status).
+void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>& reply, bool alerted)> done);
+
+// The thread request ("HT002005") for a page of a question's thread.
+QVariantMap threadRequest(qint64 id, int page, int pageSize, const QVariant& time = 0);
+// Scrolls a table so that its content ends at its bottom edge (when it is taller).
+void scrollToEnd(ui::TableView* table);
+
+// The pull-up paging of a list: the footer below the last row, the next page asked while pages
+// are left, and the footer's end states. A page that failed is asked again on the next pull:
+// the page number moves on only when its reply has come.
+class Pager : public OruRefreshTableHeaderDelegate {
+public:
+    std::function<void(int page)> ask;  // sends the request for the page
+    double rowHeight = 80;
+
+    int pageCount = 1;   // the last page that arrived
+    int pageTotal = 0;   // "page_count" of the last reply
+    bool loading = false;
+    QPointer<OruRefreshTableHeaderView> footer;
+
+    void reset();
+    // The first page has arrived and its rows are in the table: the footer when there is more.
+    void firstPage(ui::TableView* table, int rows, int total, std::optional<double> footerY = std::nullopt);
+    // A later page has arrived (its rows appended) or failed.
+    void laterPage(ui::TableView* table, int rows, int total, std::optional<double> footerY = std::nullopt);
+    void laterPageFailed(ui::TableView* table);
+
+    void scrolled(ui::ScrollView* scrollView);
+    void endDragging(ui::ScrollView* scrollView);
+
+    void oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) override;
+    bool oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) override { return loading; }
+    std::optional<QDateTime> oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*) override;
+
+private:
+    void place(int rows, std::optional<double> footerY);
+    void finish(ui::TableView* table);
+    QPointer<ui::TableView> table_;
+};
+
+}  // namespace consult

@@ -1,0 +1,170 @@
+#include "ExpertOnlineDoctorDetail.h"
+
+#include "Tools/Categories.h"
+#include "Tools/ListShape.h"
+
+#include "ui/Bind.h"
+#include "ui/Dispatch.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/StarRatingView.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+
+#include <QFontMetricsF>
+
+namespace {
+double measured(const QString& text, double width)
+{
+    const QRectF r = QFontMetricsF(ui::systemFont(16))
+                         .boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    return std::min(1000.0, r.height());
+}
+}  // namespace
+
+void ExpertOnlineDoctorDetail::viewDidLoad()
+{
+    TalvoViewStyle::viewDidLoad();
+    view()->setBackgroundColor(ui::rgb(239, 254, 255));
+    TableList = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 106));
+    TableList->setBackgroundColor(ui::rgb(239, 254, 255));
+    TableList->setAllowsSelection(false);
+    TableList->setHidden(true);  // shown once the first page is in
+    pager.ask = ui::bind(this, &ExpertOnlineDoctorDetail::askPage);
+    askPage(1);
+}
+
+QString ExpertOnlineDoctorDetail::introduction() const
+{
+    const QString text = StringForKey(ObjectForKey(dic, QStringLiteral("doctor")).toMap(), QStringLiteral("introduction"));
+    return text.isEmpty() ? QStringLiteral("暂无信息") : text;
+}
+
+double ExpertOnlineDoctorDetail::contentHeight()
+{
+    double h = 0;
+    for (int i = 0; i < numberOfRowsInSection(nullptr, 0); ++i)
+        h += heightForRowAtIndexPath(nullptr, ui::IndexPath{0, i});
+    return h;
+}
+
+void ExpertOnlineDoctorDetail::changePosition()
+{
+    if (TableList && contentHeight() > TableList->frame().height())
+        pager.firstPage(TableList, int(rows.size()), pager.pageTotal, contentHeight());
+}
+
+void ExpertOnlineDoctorDetail::askPage(int page)
+{
+    const bool first = page == 1;
+    lists::request(
+        this,
+        {{QStringLiteral("TX"), QStringLiteral("HT002003")},
+         {QStringLiteral("id"), Id_},
+         {QStringLiteral("page_no"), page},
+         {QStringLiteral("page_size"), 5}},
+        &ExpertOnlineDoctorDetail::pageList, nullptr,
+        [first](ExpertOnlineDoctorDetail& s, const lists::ListReply& reply) {
+            // The comments come under "comments", not "list".
+            const QVariantList comments = ListForKey(reply.reply, QStringLiteral("comments"));
+            if (first) {
+                s.dic = reply.reply;
+                s.rows = comments;
+            } else {
+                s.rows += comments;
+            }
+            if (!s.isViewLoaded() || !s.TableList)
+                return;
+            s.TableList->reloadData();
+            if (first) {
+                s.pager.firstPage(s.TableList, int(s.rows.size()), reply.pageCount, s.contentHeight());
+                s.TableList->setHidden(false);
+                ui::dispatchAfter(0.01, ui::bind(&s, &ExpertOnlineDoctorDetail::changePosition));
+            } else {
+                s.pager.laterPage(s.TableList, int(s.rows.size()), reply.pageCount, s.contentHeight());
+            }
+        },
+        lists::Fill::Replace, okv::Screen,
+        [first](ExpertOnlineDoctorDetail& s, int) {
+            if (!first)
+                s.pager.laterPageFailed(s.TableList);
+        });
+}
+
+double ExpertOnlineDoctorDetail::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+{
+    switch (indexPath.row) {
+    case 0: return 100;
+    case 1:
+    case 3: return 21;
+    case 2: return measured(introduction(), 320) + 15;
+    default:
+        return measured(StringForKey(ObjectAtIndex(rows, indexPath.row - 4).toMap(), QStringLiteral("content")), 300) + 50;
+    }
+}
+
+ui::TableViewCell* ExpertOnlineDoctorDetail::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
+{
+    const int r = indexPath.row;
+    const double height = heightForRowAtIndexPath(tableView, indexPath);
+    const QVariantMap doctor = ObjectForKey(dic, QStringLiteral("doctor")).toMap();
+    static const QStringList kinds{QStringLiteral("doctorHead"), QStringLiteral("heading"), QStringLiteral("intro"),
+                                   QStringLiteral("heading"), QStringLiteral("comment")};
+    auto* cell = consult::rowCell(tableView, kinds[std::min(r, 4)], height,
+                                  r >= 4 ? QStringLiteral("common_cellbackground.png") : QString(),
+                                  r >= 4 ? QStringLiteral("common_cellbackground.png") : QString());
+    ui::View* row = consult::canvas(cell);
+    cell->setBackgroundColor(ui::rgb(239, 254, 255));
+    if (r == 0) {
+        auto* photo = row->add<ui::ImageView>(ui::Rect(10, 15, 70, 70));
+        photo->setContentMode(ui::ContentMode::ScaleAspectFill);
+        photo->setMasksToBounds(true);
+        const ui::Image placeholder = ui::Image::named(QStringLiteral("doctor_default_f.png"));
+        const QString url = StringForKey(doctor, QStringLiteral("photo"));
+        if (url.isEmpty())
+            photo->setImage(placeholder);
+        else
+            photo->setImageWithURL(QUrl(url), placeholder);
+        auto* name = row->add<ui::Label>(ui::Rect(95, 12, 200, 26));
+        name->setText(StringForKey(doctor, QStringLiteral("name")));
+        name->setFont(ui::boldSystemFont(18));
+        name->setTextColor(ui::rgb(11, 159, 170));
+        auto* position = row->add<ui::Label>(ui::Rect(95, 40, 200, 20));
+        position->setText(StringForKey(doctor, QStringLiteral("position")));
+        position->setFont(ui::systemFont(14));
+        position->setTextColor(ui::rgb(175, 175, 175));
+        auto* score = row->add<ui::StarRatingView>(ui::Rect(95, 64, 110, 22));
+        score->setScore(consult::stars(ObjectForKey(doctor, QStringLiteral("score"))));
+    } else if (r == 1 || r == 3) {
+        auto* head = row->add<ui::ImageView>(ui::Rect(0, 0, 320, 21));
+        head->setImage(ui::Image::named(QStringLiteral("qmtt_text_head.png")));
+        head->setContentMode(ui::ContentMode::ScaleToFill);
+        auto* text = row->add<ui::Label>(ui::Rect(8, 0, 200, 21));
+        text->setText(r == 1 ? QStringLiteral("【擅长】") : QStringLiteral("【用户评论】"));
+        text->setFont(ui::systemFont(14));
+    } else if (r == 2) {
+        auto* text = row->add<ui::TextView>(ui::Rect(0, 0, 320, height));
+        text->setEditable(false);
+        text->setFont(ui::systemFont(15));
+        text->setText(introduction());
+        text->setBackgroundColor(Qt::transparent);
+    } else {
+        const QVariantMap c = ObjectAtIndex(rows, r - 4).toMap();
+        auto* user = row->add<ui::Label>(ui::Rect(10, 5, 110, 20));
+        user->setText(StringForKey(c, QStringLiteral("user_name")));
+        user->setFont(ui::systemFont(14));
+        auto* score = row->add<ui::StarRatingView>(ui::Rect(125, 7, 80, 16));
+        score->setScore(consult::stars(ObjectForKey(c, QStringLiteral("score"))));
+        auto* content = row->add<ui::Label>(ui::Rect(10, 27, 300, height - 50));
+        content->setText(StringForKey(c, QStringLiteral("content")));
+        content->setFont(ui::systemFont(15));
+        content->setNumberOfLines(100);
+        content->setTextColor(ui::rgb(175, 175, 175));
+        auto* date = row->add<ui::Label>(ui::Rect(150, height - 22, 160, 18));
+        date->setText(StringForKey(c, QStringLiteral("date")));
+        date->setFont(ui::systemFont(14));
+        date->setTextColor(ui::rgb(175, 175, 175));
+        date->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return cell;
+}

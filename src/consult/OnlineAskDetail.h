@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ConsultKit.h"
+#include "ThreadKit.h"
+
+#include "Tools/TalvoViewStyle.h"
+
+
+#include <QPointer>
+
+// The thread of one answered question, read only: the question and its messages as bubbles;
+// pictures open full screen, sheets and voice show as markers.
+class OnlineAskDetail : public TalvoViewStyle,
+                        public consult::QuestionScreen,
+                        public ui::TableViewDataSource,
+                        public ui::TableViewDelegate {
+public:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    qint64 Id() const { return Id_; }
+    void setId(qint64 id) override { Id_ = id; }
+
+    // The text a row shows (the head object's question with its picture markers, an item's
+    // text or marker).
+    static QString rowText(const QVariantMap& row, bool head);
+
+    void pic(ui::Control* sender);
+    void tap() { viewer.close(); }
+
+    int numberOfRowsInSection(ui::TableView*, int) override { return int(list_data_array.size()); }
+    double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
+
+    QVariantMap dic;
+    QVariantList list_data_array;
+    bool hasHead = false;
+    QPointer<ui::TableView> TableList;
+    consult::PictureViewer viewer;
+
+private:
+    qint64 Id_ = 0;
+};

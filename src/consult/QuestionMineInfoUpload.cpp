@@ -1,0 +1,356 @@
+#include "QuestionMineInfoUpload.h"
+
+#include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/Categories.h"
+#include "Tools/ListShape.h"
+#include "core/Globals.h"
+
+#include "store/UserDefaults.h"
+#include "ui/Animation.h"
+#include "ui/Bind.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Dispatch.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+
+namespace {
+constexpr int kLimit = 500;
+constexpr int kCloseAlertTag = 1000;
+
+void alert(const QString& message) { ui::AlertView::showSimple(QStringLiteral("提示"), message, QStringLiteral("确定")); }
+
+ui::Button* imageButton(ui::View* into, const ui::Rect& frame, const QString& normal, const QString& touch)
+{
+    auto* b = into->add<ui::Button>(frame);
+    b->setBackgroundImage(ui::Image::named(normal));
+    b->setBackgroundImage(ui::Image::named(touch), ui::ControlState::Highlighted);
+    return b;
+}
+
+double contentHeight() { return ui::Window::screenHeight() - 64; }
+}  // namespace
+
+void QuestionMineInfoUpload::viewDidLoad()
+{
+    TalvoViewStyle::viewDidLoad();
+    store::UserDefaults::standard().removeObjectForKey(QStringLiteral("target_id"));
+    if (title().isEmpty())
+        setTitle(QStringLiteral("我的提问"));
+
+    auto* close = new ui::Button(ui::Rect(0, 0, 62, 31));
+    close->setTitle(QStringLiteral("关闭问题"));
+    close->setTitleFont(ui::systemFont(14));
+    close->setTitleColor(Qt::white);
+    close->setBackgroundImage(ui::Image::named(QStringLiteral("right_button.png")));
+    close->setBackgroundImage(ui::Image::named(QStringLiteral("right_button_touch.png")), ui::ControlState::Highlighted);
+    close->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::close_question_action));
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(close));
+
+    TableList = lists::table(this, ui::Rect(0, 0, 320, contentHeight() - (flag_ == 1 ? 50 : 0)));
+    TableList->setHidden(true);  // shown once the thread is in
+    loadThread();
+}
+
+void QuestionMineInfoUpload::viewWillAppear(bool animated)
+{
+    TalvoViewStyle::viewWillAppear(animated);
+    if (auto* nav = navigationController())
+        nav->setNavigationBarHidden(false);
+    store::UserDefaults::standard().setObject(QString::number(Id_), QStringLiteral("IsThere"));
+    ui::dispatchAfter(0.01, ui::bind(this, &QuestionMineInfoUpload::changePosition));
+}
+
+void QuestionMineInfoUpload::viewWillDisappear(bool animated)
+{
+    TalvoViewStyle::viewWillDisappear(animated);
+    auto& defaults = store::UserDefaults::standard();
+    defaults.setObject(QStringLiteral("0"), QStringLiteral("IsThere"));
+    defaults.removeObjectForKey(QStringLiteral("save_reload_flag"));
+    voice->stop();
+}
+
+void QuestionMineInfoUpload::loadThread()
+{
+    const quint64 ticket = ++loadTicket_;
+    auto self = sharedAs<QuestionMineInfoUpload>();
+    OKVNetRequest::request()->setOKVPostDict(
+        consult::threadRequest(Id_, 1, 100),
+        okv::Screen, [self, ticket](const QVariantMap& reply) {
+            if (ticket != self->loadTicket_)
+                return;  // a newer load was sent since
+            const bool first = self->dic.isEmpty() && !self->subview;
+            self->dic = reply;
+            self->hasHead = reply.value(QStringLiteral("data")).typeId() == QMetaType::QVariantMap;
+            self->list_data_array.clear();
+            if (self->hasHead)
+                self->list_data_array << reply.value(QStringLiteral("data"));
+            self->list_data_array += ListForKey(reply, QStringLiteral("consult"));
+            if (!self->isViewLoaded() || !self->TableList)
+                return;
+            self->TableList->reloadData();
+            self->TableList->setHidden(false);
+            ui::dispatchAfter(0.01, ui::bind(self.get(), &QuestionMineInfoUpload::changePosition));
+            if (!first)
+                return;
+            const QVariant postFlag = store::UserDefaults::standard().objectForKey(QStringLiteral("post_flag"));
+            if (postFlag.isValid() && ReadInteger(postFlag) != 0 && postFlag.toString() == QLatin1String("037")) {
+                self->TableList->setFrame(ui::Rect(0, 0, 320, contentHeight()));  // closed: no input bar
+                return;
+            }
+            self->buildInputBar();
+        });
+}
+
+void QuestionMineInfoUpload::buildInputBar()
+{
+    const double bottom = contentHeight();
+    subview = view()->add<ui::View>(ui::Rect(0, bottom - 50, 320, 50));
+    auto* barBackground = subview->add<ui::ImageView>(ui::Rect(0, 0, 320, 50));
+    barBackground->setImage(ui::Image::named(QStringLiteral("my_question.png")));
+    barBackground->setContentMode(ui::ContentMode::ScaleToFill);
+    auto* add = imageButton(subview, ui::Rect(8, 7, 36, 36), QStringLiteral("expert_online_tail_add.png"),
+                            QStringLiteral("expert_online_tail_add_touch.png"));
+    add->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::expert_online_add));
+    auto* field = subview->add<ui::ImageView>(ui::Rect(52, 5, 180, 40));
+    field->setImage(ui::Image::named(QStringLiteral("my_question_background.png")));
+    field->setContentMode(ui::ContentMode::ScaleToFill);
+    content = subview->add<ui::TextField>(ui::Rect(57, 5, 170, 40));
+    content->setFont(ui::systemFont(16));
+    content->setReturnKeyType(ui::ReturnKeyType::Done);
+    content->setDelegate(this);
+    sendButton = imageButton(subview, ui::Rect(240, 7, 72, 36), QStringLiteral("expert_online_send.png"),
+                             QStringLiteral("expert_online_send_touch.png"));
+    sendButton->setTitle(QStringLiteral("发送"));
+    sendButton->setTitleFont(ui::boldSystemFont(16));
+    sendButton->setTitleColor(Qt::white);
+    sendButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::expert_online_send));
+
+    expert_online_tail_add_tail = view()->add<ui::View>(ui::Rect(0, bottom, 320, 90));
+    auto* panel = expert_online_tail_add_tail->add<ui::ImageView>(ui::Rect(0, 0, 320, 90));
+    panel->setImage(ui::Image::named(QStringLiteral("expert_online_tail_add_tail.png")));
+    panel->setContentMode(ui::ContentMode::ScaleToFill);
+    const struct {
+        const char* title;
+        const char* picture;
+        void (QuestionMineInfoUpload::*action)();
+    } choices[] = {{"照片", "photo", &QuestionMineInfoUpload::expert_online_tail_add_photo},
+                   {"检查单", "examination", &QuestionMineInfoUpload::expert_online_tail_add_examination},
+                   {"检验单", "assay", &QuestionMineInfoUpload::expert_online_tail_add_assay}};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("expert_online_tail_add_%1").arg(QLatin1String(choices[i].picture));
+        auto* b = imageButton(expert_online_tail_add_tail, ui::Rect(25 + 100 * i, 8, 50, 50), name + QStringLiteral(".png"),
+                              name + QStringLiteral("_touch.png"));
+        b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, choices[i].action));
+        auto* caption = expert_online_tail_add_tail->add<ui::Label>(ui::Rect(10 + 100 * i, 60, 80, 22));
+        caption->setText(QString::fromUtf8(choices[i].title));
+        caption->setFont(ui::systemFont(16));
+        caption->setTextColor(ui::rgb(139, 139, 139));
+        caption->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+}
+
+void QuestionMineInfoUpload::restPanel()
+{
+    slideInputBar(0);
+}
+
+void QuestionMineInfoUpload::slideInputBar(double panel)
+{
+    const double bottom = contentHeight();
+    QPointer<ui::View> tail = expert_online_tail_add_tail, bar = subview;
+    QPointer<ui::TableView> table = TableList;
+    ui::animate(
+        0.3,
+        [tail, bar, table, bottom, panel] {
+            if (tail)
+                tail->setFrame(ui::Rect(0, bottom - panel, 320, 90));
+            if (bar)
+                bar->setFrame(ui::Rect(0, bottom - panel - 50, 320, 50));
+            if (table)
+                table->setFrame(ui::Rect(0, 0, 320, bottom - panel - 50));
+        },
+        nullptr, ui::AnimationCurve::EaseOut);
+}
+
+void QuestionMineInfoUpload::expert_online_add()
+{
+    if (content)
+        content->resignFirstResponder();
+    slideInputBar(90);
+    ui::dispatchAfter(0.01, ui::bind(this, &QuestionMineInfoUpload::changePosition));
+}
+
+bool QuestionMineInfoUpload::shouldChangeCharactersInRange(ui::TextField* textField, ui::TextRange, const QString& string)
+{
+    if (string == QLatin1String("\n")) {
+        textField->resignFirstResponder();
+        return false;
+    }
+    return true;
+}
+
+void QuestionMineInfoUpload::expert_online_send()
+{
+    if (!content || sending)
+        return;  // a send on its way: later taps wait for it
+    const QString text = content->text();
+    if (text.isEmpty())
+        return;
+    if (QString(text).remove(QLatin1Char(' ')).isEmpty()) {
+        content->setText(QString());
+        return alert(QStringLiteral("不能发送空内容"));
+    }
+    if (text.size() > kLimit)
+        return alert(QStringLiteral("发送内容不能超过500字"));
+    content->resignFirstResponder();
+    dic2.clear();
+    postData({{QStringLiteral("TX"), QStringLiteral("HT002008")},
+              {QStringLiteral("id"), Id_},
+              {QStringLiteral("type"), QStringLiteral("00")},
+              {QStringLiteral("content"), text}});
+}
+
+void QuestionMineInfoUpload::postData(const QVariantMap& message)
+{
+    sending = true;
+    auto self = sharedAs<QuestionMineInfoUpload>();
+    const bool picture = message.value(QStringLiteral("type")) == QLatin1String("01");
+    OKVNetRequest::request()->setOKVPostDict(
+        message, okv::Screen,
+        [self, picture](const QVariantMap& reply) {
+            self->sending = false;
+            self->dic2 = reply;
+            if (self->content)
+                self->content->setText(QString());
+            self->loadThread();
+            if (picture)
+                self->restPanel();
+        },
+        [self](int, const std::optional<QVariantMap>&) { self->sending = false; });
+}
+
+void QuestionMineInfoUpload::expert_online_tail_add_photo()
+{
+    consult::askForPicture(ui::bind(this, &QuestionMineInfoUpload::uploadPicture));
+}
+
+void QuestionMineInfoUpload::uploadPicture(const ui::Image& picture)
+{
+    if (sending)
+        return;
+    sending = true;
+    auto self = sharedAs<QuestionMineInfoUpload>();
+    consult::uploadPicture(picture, [self](const std::optional<QVariantMap>& reply, bool) {
+        self->sending = false;
+        if (!reply || ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) != 200) {
+            alert(reply ? StringForKey(*reply, QStringLiteral("I")) : QString());
+            return;
+        }
+        self->dic2.clear();
+        self->postData({{QStringLiteral("TX"), QStringLiteral("HT002008")},
+                        {QStringLiteral("id"), self->Id_},
+                        {QStringLiteral("type"), QStringLiteral("01")},
+                        {QStringLiteral("file_count"), QStringLiteral("1")},
+                        {QStringLiteral("file_address"), StringForKey(*reply, QStringLiteral("path"))}});
+    });
+}
+
+void QuestionMineInfoUpload::close_question_action()
+{
+    auto* a = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("结束本次提问，去评价"),
+                                sharedAs<QuestionMineInfoUpload>(), QStringLiteral("确定"), {QStringLiteral("取消")});
+    a->setTag(kCloseAlertTag);
+    a->show();
+}
+
+void QuestionMineInfoUpload::clickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex)
+{
+    if (alertView->tag() != kCloseAlertTag || buttonIndex != 0)
+        return;
+    auto self = sharedAs<QuestionMineInfoUpload>();
+    OKVNetRequest::request()->setOKVPostDict(
+        {{QStringLiteral("TX"), QStringLiteral("HT002009")}, {QStringLiteral("id"), Id_}}, okv::Screen,
+        [self](const QVariantMap& reply) {
+            self->dic_close = reply;
+            consult::QuestionTarget rating{QStringLiteral("ExpertOnlinComment"), QStringLiteral("评论"), self->Id_, 33,
+                                           QStringLiteral("1")};
+            rating.isComment = true;
+            consult::open(self.get(), rating);
+        });
+}
+
+void QuestionMineInfoUpload::history_question()
+{
+    consult::open(this, {QStringLiteral("ExpertOnlinComment"), QStringLiteral("历史提问"), Id_, 0, QStringLiteral("1"), true});
+}
+
+bool QuestionMineInfoUpload::hasHistoryRow() const { return ReadInteger(ObjectForKey(dic, QStringLiteral("page_count"))) > 1; }
+
+int QuestionMineInfoUpload::numberOfRowsInSection(ui::TableView*, int)
+{
+    return int(list_data_array.size()) + (hasHistoryRow() ? 1 : 0);
+}
+
+QVariantMap QuestionMineInfoUpload::rowAt(int tableRow) const { return ObjectAtIndex(list_data_array, itemIndex(tableRow)).toMap(); }
+
+double QuestionMineInfoUpload::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+{
+    if (hasHistoryRow() && indexPath.row == 0)
+        return 60;
+    return consult::threadRowHeight(rowAt(indexPath.row), hasHead && itemIndex(indexPath.row) == 0);
+}
+
+ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
+{
+    auto* cell = tableView->dequeueReusableCellWithIdentifier(QStringLiteral("threadRow"));
+    if (!cell)
+        cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("threadRow"));
+    cell->setFrame(ui::Rect(0, 0, 320, heightForRowAtIndexPath(tableView, indexPath)));
+    cell->setSelectionStyle(ui::SelectionStyle::None);
+    ui::View* canvas = consult::canvas(cell);
+
+    if (hasHistoryRow() && indexPath.row == 0) {
+        auto* b = imageButton(canvas, ui::Rect(10, 10, 300, 45), QStringLiteral("history_button.png"),
+                              QStringLiteral("history_button_touch.png"));
+        b->setTitle(QStringLiteral("查看聊天历史"));
+        b->setTitleFont(ui::systemFont(14));
+        b->setTitleColor(ui::rgb(0, 147, 159));
+        b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::history_question));
+        return cell;
+    }
+    const int index = itemIndex(indexPath.row);
+    consult::drawThreadRow(canvas, rowAt(indexPath.row), hasHead && index == 0, index, *voice,
+                           ui::bind(this, &QuestionMineInfoUpload::pic), ui::bind(this, &QuestionMineInfoUpload::playSound));
+    return cell;
+}
+
+void QuestionMineInfoUpload::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, false);
+    if (content)
+        content->resignFirstResponder();
+    restPanel();
+}
+
+void QuestionMineInfoUpload::pic(ui::Control* sender)
+{
+    if (!sender)
+        return;
+    const QString address = consult::pictureAddress(list_data_array, hasHead, sender->tag());
+    viewer.show(this, QUrl(address));
+}
+
+void QuestionMineInfoUpload::playSound(ui::Control* sender)
+{
+    auto* button = qobject_cast<ui::Button*>(sender);
+    if (!button)
+        return;
+    voice->playSound(button, QUrl(StringForKey(ObjectAtIndex(list_data_array, button->tag()).toMap(),
+                                               QStringLiteral("file_address"))));
+}
+
+void QuestionMineInfoUpload::changePosition() { consult::scrollToEnd(TableList); }
+
+UI_REGISTER_CLASS(QuestionMineInfoUpload)

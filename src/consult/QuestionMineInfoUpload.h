@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ConsultKit.h"
+#include "ThreadKit.h"
+#include "VoiceRoad.h"
+
+#include "Tools/TalvoViewStyle.h"
+
+#include "ui/AlertView.h"
+#include "ui/TextField.h"
+
+#include <QPointer>
+
+// The live thread of one of the patient's questions: the conversation with the doctor, sending
+// text and pictures, playing voice replies, and closing the question into the rating.
+class QuestionMineInfoUpload : public TalvoViewStyle,
+                               public consult::QuestionScreen,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate,
+                               public ui::AlertViewDelegate {
+public:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    qint64 Id() const { return Id_; }
+    void setId(qint64 id) override { Id_ = id; }
+    void setFlag(qint64 flag) override { flag_ = flag; }
+
+    void loadThread();
+    void postData(const QVariantMap& message);
+    void expert_online_send();
+    void expert_online_add();
+    void expert_online_tail_add_photo();
+    void expert_online_tail_add_examination() {}
+    void expert_online_tail_add_assay() {}
+    void close_question_action();
+    void history_question();
+    void pic(ui::Control* sender);
+    void playSound(ui::Control* sender);
+    void changePosition();
+    void clickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex) override;
+    bool shouldChangeCharactersInRange(ui::TextField* textField, ui::TextRange range, const QString& string) override;
+
+    bool hasHistoryRow() const;
+    int numberOfRowsInSection(ui::TableView*, int) override;
+    double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
+
+    QVariantMap dic, dic2, dic_close;
+    QVariantList list_data_array;
+    bool hasHead = false;
+    QPointer<ui::TableView> TableList;
+    QPointer<ui::View> subview;                      // the input bar
+    QPointer<ui::TextField> content;
+    QPointer<ui::Button> sendButton;
+    QPointer<ui::View> expert_online_tail_add_tail;  // the add panel
+    std::shared_ptr<consult::VoiceRoad> voice = std::make_shared<consult::VoiceRoad>();
+    consult::PictureViewer viewer;
+    bool sending = false;
+
+private:
+    void uploadPicture(const ui::Image& picture);
+    void buildInputBar();
+    void restPanel();
+    void slideInputBar(double panel);  // the add panel's height in sight (0: below the bottom)
+    QVariantMap rowAt(int tableRow) const;
+    int itemIndex(int tableRow) const { return hasHistoryRow() ? tableRow - 1 : tableRow; }
+    qint64 Id_ = 0;
+    qint64 flag_ = 1;
+    quint64 loadTicket_ = 0;  // a reply to an older load never overwrites a newer one
+};

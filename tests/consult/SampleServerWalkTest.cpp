@@ -1,0 +1,197 @@
+// A person on the sample api server (in-process) asks 王建国 of 内科 a question with a picture
+// and finds it under "进行中" in the question records.
+#include "ConsultTestSupport.h"
+
+#include "SampleServer.h"
+
+#include "account/PersonLoginController.h"
+#include "consult/AskQuestion.h"
+#include "consult/ExpertOnlineDoctorDetail.h"
+#include "consult/ExpertOnlineDoctorList.h"
+#include "consult/ExpertOnlineFacultyList.h"
+#include "consult/ExpertsOnlineViewController.h"
+#include "consult/OnlineAsk.h"
+#include "consult/QuestionOnlineHistory.h"
+#include "consult/QuestionOnlineHistoryList.h"
+#include "consult/ExpertOnlinComment.h"
+#include "consult/QuestionMineInfoUpload.h"
+
+#include "media/AudioPlayer.h"
+#include "core/Globals.h"
+
+#include "ui/ClassRegistry.h"
+#include "ui/Spinner.h"
+
+namespace consult_test {
+namespace {
+
+class SampleWalk : public ::testing::Test {
+protected:
+    std::unique_ptr<lanyi::server::SampleServer> server;
+    std::vector<ScopedEnv> env;
+    std::shared_ptr<ui::NavigationController> nav;
+
+    // The bars as the app colours them at launch.
+    static void SetUpTestSuite()
+    {
+        ui::NavigationBar::setAppearanceBackgroundImage(GeneralClass::CreateImageWithColor(QColor(0, 63, 152)));
+    }
+    static void TearDownTestSuite() { ui::NavigationBar::setAppearanceBackgroundImage(ui::Image()); }
+
+    void SetUp() override
+    {
+        lanyi::server::ServerOptions options;
+        options.log = [](const QString&) {};
+        server = std::make_unique<lanyi::server::SampleServer>(options);
+        QString error;
+        ASSERT_TRUE(server->load(&error)) << error.toStdString();
+        const int port = server->start(0);
+        ASSERT_GT(port, 0);
+        const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+        env.emplace_back("LANYI_API_URL", "http://" + host + "/api/exec/1.htm");
+        env.emplace_back("LANYI_PROBE_PUBLIC_HOST", host);
+    }
+
+    void TearDown() override
+    {
+        consult::setNextPick(std::nullopt);
+        closeAllScreens();
+        server.reset();
+    }
+
+    void signInAsSamplePatient();
+
+    template <typename T>
+    T* top()
+    {
+        waitUntil([this] {
+            auto* t = dynamic_cast<T*>(nav->topViewController().get());
+            return t && t->view()->frame().left() == 0 && ui::Spinner::onScreenCount() == 0;
+        });
+        wait(50);
+        return dynamic_cast<T*>(nav->topViewController().get());
+    }
+};
+
+void SampleWalk::signInAsSamplePatient()
+{
+    auto login = std::make_shared<PersonLoginController>();
+    nav = showScreen(std::make_shared<HomeStandIn>());
+    nav->pushViewController(login, false);
+    wait(50);
+    type(login->Phone, QStringLiteral("13800138000"));
+    type(login->Password, QStringLiteral("lanyi123"));
+    tap(login->LoginButton);
+    ASSERT_TRUE(waitUntil([] { return loginFlag; }, 8000));
+    waitUntil([this] { return nav->viewControllers().size() == 1; });
+}
+
+TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
+{
+    signInAsSamplePatient();
+    if (HasFatalFailure())
+        return;
+
+    // The home module opens the departments by name.
+    const ui::ClassFactory make = ui::classFromString(QStringLiteral("ExpertOnlineFacultyList"));
+    ASSERT_TRUE(make);
+    nav->pushViewController(make(), false);
+    auto* depts = top<ExpertOnlineFacultyList>();
+    ASSERT_TRUE(depts);
+    ASSERT_TRUE(waitUntil([&] { return rows(depts->TableList) > 0; }));
+    EXPECT_EQ(firstTexts(depts->TableList).value(0), QStringLiteral("内科"));
+    depts->TableList->tapRow({0, 0});
+
+    auto* doctors = top<ExpertOnlineDoctorList>();
+    ASSERT_TRUE(doctors);
+    ASSERT_TRUE(waitUntil([&] { return rows(doctors->TableList) > 0; }));
+    EXPECT_EQ(rowTexts(doctors->TableList, 0).value(0), QStringLiteral("王建国"));
+    grab(window(), QStringLiteral("consult_walk_doctors"));
+    doctors->TableList->tapRow({0, 0});
+
+    auto* page = top<ExpertsOnlineViewController>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->expertOnline && rows(page->expertOnline->TableList) > 4; }));
+    grab(window(), QStringLiteral("consult_walk_profile"));
+    tap(page->tabs.buttons[1]);
+    ASSERT_TRUE(waitUntil([&] { return page->onlineAsk && page->onlineAsk->askButton; }));
+    wait(400);
+    grab(window(), QStringLiteral("consult_walk_questions"));
+    tap(page->onlineAsk->askButton);
+
+    auto* ask = top<AskQuestion>();
+    ASSERT_TRUE(ask);
+    tap(ask->agreeButton);
+    ask->testview->typeText(QStringLiteral("最近两周晚上咳嗽，有少量白痰，需要做什么检查？"));
+    QImage img(120, 90, QImage::Format_RGB32);
+    img.fill(QColor(220, 200, 180));
+    consult::setNextPick(ui::Image(img));
+    ask->choose(consult::PictureSource::PhotoLibrary);
+    ASSERT_TRUE(waitUntil([&] { return ask->pic_array.size() == 1; }, 8000));
+    EXPECT_TRUE(ask->pic_array[0].contains(QStringLiteral("/uploads/")));
+    grab(window(), QStringLiteral("consult_walk_ask"));
+    tap(ask->submitButton);
+    ASSERT_TRUE(waitUntil([] { return !seen().alerts.empty(); }, 8000));
+    EXPECT_EQ(seen().alerts.back().message,
+              QStringLiteral("您的提问已提交，请耐心等待医生回复。您可以在“个人中心－我的提问记录”中找到本次提问记录"));
+    tapAlertButton(0);
+    nav->popViewControllerAnimated(false);
+
+    page = top<ExpertsOnlineViewController>();
+    ASSERT_TRUE(page);
+    tap(page->my_button_);
+    auto* records = top<QuestionOnlineHistory>();
+    ASSERT_TRUE(records);
+    ASSERT_TRUE(waitUntil([&] { return records->list && rows(records->list->TableList) > 0; }));
+    const QStringList row = rowTexts(records->list->TableList, 0);
+    EXPECT_EQ(row.value(0), QStringLiteral("王建国 | 最近两周晚上咳嗽，有少量白痰，需要做什么检查？"));
+    EXPECT_EQ(row.value(1), QStringLiteral("义诊"));
+    EXPECT_EQ(row.value(3), QStringLiteral("待回复"));
+    wait(400);
+    grab(window(), QStringLiteral("consult_walk_records"));
+}
+
+TEST_F(SampleWalk, AThreadWithVoiceASentTextThenClosedAndRated)
+{
+    signInAsSamplePatient();
+    if (HasFatalFailure())
+        return;
+    media::AudioPlayer::setSilentOnly(true);
+    auto thread = std::make_shared<QuestionMineInfoUpload>();
+    thread->setId(7001);
+    thread->setFlag(1);
+    thread->setTitle(QStringLiteral("我的提问"));
+    nav->pushViewController(thread, false);
+    ASSERT_TRUE(waitUntil([&] { return thread->content && rows(thread->TableList) == 8; }, 8000));
+
+    // The first voice reply (row 3 of the thread) plays.
+    ui::Button* voiceButton = nullptr;
+    for (auto* b : findAll<ui::Button>(thread->TableList->cellForRowAtIndexPath({0, 3})))
+        if (b->tag() == 3)
+            voiceButton = b;
+    ASSERT_TRUE(voiceButton);
+    tap(voiceButton);
+    ASSERT_TRUE(waitUntil([&] { return thread->voice->isPlaying(); }, 8000));
+    grab(window(), QStringLiteral("consult_walk_thread_voice"));
+    thread->voice->stop();
+
+    thread->content->setText(QStringLiteral("好的，我先记录一周血压。"));
+    tap(thread->sendButton);
+    ASSERT_TRUE(waitUntil([&] { return rows(thread->TableList) == 9; }, 8000));
+    EXPECT_EQ(rowTexts(thread->TableList, 8).value(0), QStringLiteral("好的，我先记录一周血压。"));
+
+    thread->close_question_action();
+    tapAlertButton(0);
+    auto* rating = top<ExpertOnlinComment>();
+    ASSERT_TRUE(rating);
+    ASSERT_TRUE(waitUntil([&] { return rows(rating->TableList) == 9; }, 8000));
+    tap(rating->stars[3]);
+    rating->testview->typeText(QStringLiteral("王医生讲得很清楚，谢谢！"));
+    tap(rating->commentButton);
+    ASSERT_TRUE(waitUntil([] { return alertMessages().contains(QStringLiteral("谢谢你的评论")); }, 8000));
+    grab(window(), QStringLiteral("consult_walk_rated"));
+    media::AudioPlayer::setSilentOnly(false);
+}
+
+}  // namespace
+}  // namespace consult_test
