@@ -53,6 +53,41 @@ struct ConsultData {
             nextId = std::max<qint64>(nextId, integerOf(q.toObject().value(QStringLiteral("id"))) + 1);
     }
 
+    // What patients did (questions, messages, ratings) outlives a restart in the state folder;
+    // the fixtures give the start.
+    void restore(const StateStore& state)
+    {
+        const QJsonObject o = state.loadObject(QStringLiteral("consult"));
+        if (o.isEmpty())
+            return;
+        questions = o.value(QStringLiteral("questions")).toArray();
+        const QJsonObject t = o.value(QStringLiteral("threads")).toObject();
+        threads.clear();
+        for (auto it = t.begin(); it != t.end(); ++it)
+            threads.insert(it.key().toLongLong(), it.value().toArray());
+        const QJsonObject e = o.value(QStringLiteral("experts")).toObject();
+        for (auto it = e.begin(); it != e.end(); ++it)
+            experts.insert(it.key().toInt(), it.value().toObject());
+        nextId = std::max(nextId, integerOf(o.value(QStringLiteral("next_id"))));
+        for (const QJsonValue q : std::as_const(questions))
+            nextId = std::max<qint64>(nextId, integerOf(q.toObject().value(QStringLiteral("id"))) + 1);
+    }
+    QJsonObject saved(ServerContext& ctx, QJsonObject reply = {}) const
+    {
+        QJsonObject t, e;
+        for (auto it = threads.begin(); it != threads.end(); ++it)
+            t.insert(QString::number(it.key()), it.value());
+        for (auto it = experts.begin(); it != experts.end(); ++it)
+            e.insert(QString::number(it.key()), it.value());
+        const QJsonObject state{{QStringLiteral("questions"), questions},
+                                {QStringLiteral("threads"), t},
+                                {QStringLiteral("experts"), e},
+                                {QStringLiteral("next_id"), QString::number(nextId)}};
+        if (!ctx.state().save(QStringLiteral("consult"), state))
+            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        return ok(reply);
+    }
+
     qint64 userIdOf(const Doctor& d) const { return userIdBase + d.id; }
     const Doctor* byUserId(const Hospital& h, qint64 userId) const
     {
@@ -114,6 +149,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
 {
     auto data = std::make_shared<ConsultData>();
     data->load(context.fixtures());
+    data->restore(context.state());
 
     registry.add(QStringLiteral("HT002001"), [data](const ApiCall& call, ServerContext& ctx) {
         QJsonArray list;
@@ -193,7 +229,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
                 {QStringLiteral("pictures"), kept}});
             while (data->questions.size() > MaxQuestionsKept)
                 data->questions.removeAt(0);
-            return ok(QJsonObject{{QStringLiteral("id"), id}});
+            return data->saved(ctx, QJsonObject{{QStringLiteral("id"), id}});
         },
         true);
 
@@ -292,7 +328,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
 
     registry.add(
         QStringLiteral("HT002008"),
-        [data, ownOpenQuestion](const ApiCall& call, ServerContext&) {
+        [data, ownOpenQuestion](const ApiCall& call, ServerContext& ctx) {
             const int at = ownOpenQuestion(call);
             if (at < 0)
                 return fail(QuestionUnknown, QStringLiteral("该提问已关闭或不存在"));
@@ -316,14 +352,14 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
                                       {QStringLiteral("is_ask"), 0},
                                       {QStringLiteral("create_time"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
                                       {QStringLiteral("time"), now.toSecsSinceEpoch()}});
-            return ok();
+            return data->saved(ctx);
         },
         true);
 
     // Closing a question moves it to "awaiting rating".
     registry.add(
         QStringLiteral("HT002009"),
-        [data, ownOpenQuestion](const ApiCall& call, ServerContext&) {
+        [data, ownOpenQuestion](const ApiCall& call, ServerContext& ctx) {
             const int at = ownOpenQuestion(call);
             if (at < 0)
                 return fail(QuestionUnknown, QStringLiteral("该提问已关闭或不存在"));
@@ -331,7 +367,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             q.insert(QStringLiteral("status"), QStringLiteral("1"));
             q.insert(QStringLiteral("is_read"), 1);
             data->questions.replace(at, q);
-            return ok();
+            return data->saved(ctx);
         },
         true);
 
@@ -369,7 +405,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
                     comments.removeLast();
                 expert.insert(QStringLiteral("comments"), comments);
                 data->experts.insert(doctorId, expert);
-                return ok();
+                return data->saved(ctx);
             }
             return fail(QuestionUnknown, QStringLiteral("未找到该提问"));
         },
@@ -383,7 +419,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
                 return fail(Result::BadRequest, QStringLiteral("请选择图片"));
             return ok(QJsonObject{{QStringLiteral("path"), call.attachments.front().url}});
         },
-        true);
+        Access::Upload);
 }
 
 }  // namespace lanyi::server

@@ -1,5 +1,7 @@
 #include "ConsultKit.h"
 
+#include "media/ImagePicker.h"
+
 #include "Tools/Categories.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -15,7 +17,6 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressOverlay.h"
 
-#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -152,40 +153,19 @@ bool isComposing(ui::TextView* textView)
 }
 
 namespace {
-std::optional<std::optional<ui::Image>>& nextPick()
+media::ImagePickerSource platformSource(PictureSource source)
 {
-    static std::optional<std::optional<ui::Image>> pick;
-    return pick;
+    return source == PictureSource::Camera ? media::ImagePickerSource::Camera : media::ImagePickerSource::PhotoLibrary;
 }
 }  // namespace
 
-bool isSourceTypeAvailable(PictureSource source)
-{
-    if (nextPick())
-        return true;
-    return source == PictureSource::PhotoLibrary;
-}
+bool isSourceTypeAvailable(PictureSource source) { return media::ImagePicker::isSourceTypeAvailable(platformSource(source)); }
 
-void setNextPick(std::optional<ui::Image> picture) { nextPick() = std::move(picture); }
+void setNextPick(std::optional<ui::Image> picture) { media::ImagePicker::setNextPick(std::move(picture)); }
 
-void choosePicture(ui::ViewController* from, PictureSource, std::function<void(std::optional<ui::Image>)> done)
+void choosePicture(ui::ViewController*, PictureSource source, std::function<void(std::optional<ui::Image>)> done)
 {
-    if (nextPick()) {
-        std::optional<ui::Image> picture = *nextPick();
-        nextPick().reset();
-        ui::dispatchMain([done, picture] { done(picture); });
-        return;
-    }
-    QWidget* parent = from && from->isViewLoaded() ? from->view()->window() : nullptr;
-    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("来自照片"), QString(),
-                                                      QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"));
-    std::optional<ui::Image> picture;
-    if (!path.isEmpty()) {
-        QImage image(path);
-        if (!image.isNull())
-            picture = ui::Image(image);
-    }
-    done(picture);
+    media::ImagePicker::present(platformSource(source), true, std::move(done));
 }
 
 void TabStrip::build(ui::View* into, const QStringList& titles, double barHeight, std::function<void(int)> tapped)

@@ -74,8 +74,8 @@ QString pictureUploadText(const QString& tx = QStringLiteral("HT002011"));
 // turned into characters).
 bool isComposing(ui::TextView* textView);
 
-// The picture choice of the forms. The camera needs a device this stand-in does not drive; the
-// library is a file dialog. Tests hand in the next choice.
+// The picture choice of the forms, over the platform's picture picker. Tests hand in the next
+// choice.
 enum class PictureSource { Camera, PhotoLibrary };
 bool isSourceTypeAvailable(PictureSource source);
 // `done` gets the chosen picture, or nothing when the person cancelled.
