@@ -197,6 +197,15 @@ void View::sendSubviewToBack(QWidget* v)
         v->lower();
 }
 
+void View::removeSubviewsLater()
+{
+    for (QWidget* old : subviews()) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+}
+
 void View::removeFromSuperview()
 {
     hide();

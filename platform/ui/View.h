@@ -68,6 +68,9 @@ public:
     void bringSubviewToFront(QWidget* v);
     void sendSubviewToBack(QWidget* v);
     void removeFromSuperview();
+    // Takes every subview off at once (hidden, out of this view) and deletes them later, so a
+    // reused cell can be refilled from inside an event of one of its own buttons.
+    void removeSubviewsLater();
     QWidget* superview() const { return parentWidget(); }
     std::vector<QWidget*> subviews() const;
 

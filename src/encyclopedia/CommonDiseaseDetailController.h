@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/ScrollView.h"
@@ -20,5 +21,5 @@ public:
     qint64 diseaseId = 0;
     QList<QPair<QString, QString>> ListArray;  // label, key
     qint32 NowHeight = 0;
-    ui::ScrollView* ScrollView = nullptr;
+    QPointer<ui::ScrollView> ScrollView;  // a reply may come after the view has gone
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/ScrollView.h"
@@ -18,7 +19,7 @@ public:
     static QString flattenHTML(const QString& html);
 
     qint64 medicineId = 0;
-    ui::ScrollView* ScrollView = nullptr;
+    QPointer<ui::ScrollView> ScrollView;  // a reply may come after the view has gone
     QList<QPair<QString, QString>> ListArray;
     qint32 NowHeight = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include "BodyPartFirstListController.h"
 #include "IntellDelegate.h"
 #include "bodyViewXib.h"
@@ -44,7 +45,7 @@ public:
 
     std::shared_ptr<bodyViewXib> body;
     ui::View* bodyView = nullptr;
-    ui::ScrollView* ScrollView = nullptr;
+    QPointer<ui::ScrollView> ScrollView;  // a reply may come after the view has gone
     std::shared_ptr<BodyPartFirstListController> BodyPartFirstList;
     ui::Button* btnList = nullptr;
     ui::Button* btnSex = nullptr;

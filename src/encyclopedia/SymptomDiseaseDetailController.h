@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/ScrollView.h"
@@ -17,6 +18,6 @@ public:
 
     QString Id;
     QList<QPair<QString, QString>> ListArray;
-    ui::ScrollView* ScrollView = nullptr;
+    QPointer<ui::ScrollView> ScrollView;  // a reply may come after the view has gone
     qint32 NowHeight = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/ScrollView.h"
@@ -34,7 +35,7 @@ public:
     QVariantList arrayDataList;
     QList<QStringList> quesArray;  // per question, "1" for each selected option
     QVariantMap quesDict;          // option id → text of every selected option
-    ui::ScrollView* scrollView = nullptr;
+    QPointer<ui::ScrollView> scrollView;  // a reply may come after the view has gone
     bool isSelected = false;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/ScrollView.h"
@@ -16,7 +17,7 @@ public:
     void InitInfo(const QVariantMap& bacterin);
 
     QVariant Id;  // the row's "id" as received
-    ui::ScrollView* ScrollView = nullptr;
+    QPointer<ui::ScrollView> ScrollView;  // a reply may come after the view has gone
     QList<QPair<QString, QString>> ListArray;
     qint32 NowHeight = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/ScrollView.h"
@@ -13,7 +14,7 @@ public:
     void viewDidLoad() override;
     void InitInfo();
 
-    ui::ScrollView* ScrollView = nullptr;
+    QPointer<ui::ScrollView> ScrollView;  // a reply may come after the view has gone
     QList<QPair<QString, QString>> ListArray;  // heading, body
     qint32 NowHeight = 0;
 };

@@ -151,8 +151,7 @@ ui::TableViewCell* ClockRemindAddViewController::cellForRowAtIndexPath(ui::Table
         auto* cell = table->dequeueReusableCellWithIdentifier(id);
         if (!cell)
             cell = new ui::TableViewCell(ui::CellStyle::Default, id);
-        for (QWidget* old : cell->contentView()->subviews())
-            old->deleteLater();
+        cell->contentView()->removeSubviewsLater();
         cell->setBackgroundColor(Qt::white);
         cell->setBorder(0.5, ui::rgb(235, 239, 240));
         auto* text = cell->contentView()->add<ui::Label>(ui::Rect(10, 0, 200, 46));
@@ -176,8 +175,7 @@ ui::TableViewCell* ClockRemindAddViewController::cellForRowAtIndexPath(ui::Table
         return cell;
     }
 
-    for (QWidget* old : cell->contentView()->subviews())
-        old->deleteLater();
+    cell->contentView()->removeSubviewsLater();
     const int index = row - 4;
     auto* band = cell->contentView()->add<ui::View>(ui::Rect(10, 0, 300, 35));
     band->setBackgroundColor(Qt::white);

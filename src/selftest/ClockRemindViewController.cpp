@@ -74,8 +74,7 @@ ui::TableViewCell* ClockRemindViewController::cellForRowAtIndexPath(ui::TableVie
     auto* cell = table->dequeueReusableCellWithIdentifier(id);
     if (!cell)
         cell = new ui::TableViewCell(ui::CellStyle::Default, id);
-    for (QWidget* old : cell->contentView()->subviews())
-        old->deleteLater();
+    cell->contentView()->removeSubviewsLater();
     cell->setBackgroundColor(Qt::white);
     cell->setBorder(0.5, ui::rgb(235, 239, 240));
     cell->setSelectionStyle(ui::SelectionStyle::None);

@@ -71,9 +71,12 @@ inline void signIn(const QVariantMap& user = samplePatient())
 inline QStringList rowTexts(ui::TableView* table, int row)
 {
     QStringList out;
+    // Only rows on screen have cells: bring the row in first.
+    if (!table->cellForRowAtIndexPath(ui::IndexPath{0, row}))
+        table->scrollToRowAtIndexPath(ui::IndexPath{0, row}, false);
     if (auto* cell = table->cellForRowAtIndexPath(ui::IndexPath{0, row})) {
         for (auto* l : findAll<ui::Label>(cell))
-            if (!l->text().isEmpty())
+            if (!l->text().isEmpty() && l->isVisibleTo(cell))
                 out << l->text();
     }
     return out;

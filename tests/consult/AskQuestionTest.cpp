@@ -201,7 +201,7 @@ TEST_F(AskForm, NoPicturesSendAnEmptyListAndAFailedUploadAlertsOnce)
     api.script(QStringLiteral("HT002011"), refused(500, QStringLiteral("存储失败")));
     addPicture(picture(Qt::red));
     ASSERT_TRUE(waitUntil([] { return !seen().alerts.empty(); }));
-    wait(100);
+    settle();
     ASSERT_EQ(seen().alerts.size(), 1u);
     EXPECT_EQ(seen().alerts[0].message, QStringLiteral("请求服务器出错"));
     EXPECT_EQ(thumbsShown(), 0);
@@ -212,7 +212,7 @@ TEST_F(AskForm, NoPicturesSendAnEmptyListAndAFailedUploadAlertsOnce)
     api.script(QStringLiteral("HT002011"), LoopbackApi::Reply::raw("busy", 503));
     addPicture(picture(Qt::red));
     ASSERT_TRUE(waitUntil([] { return !seen().alerts.empty(); }));
-    wait(200);
+    settle();
     EXPECT_TRUE(alertMessages().contains(QStringLiteral("请求错误")));
     EXPECT_FALSE(alertMessages().contains(QStringLiteral("请求服务器出错")));
     while (topAlert())

@@ -119,7 +119,7 @@ TEST_F(ExpertOnline, DoctorsComeInPagesOfTwentyAndAFailedPageIsAskedAgain)
     EXPECT_EQ(sent(QStringLiteral("HT002002")).value("page_no"), 3);
     EXPECT_EQ(doctors->pager.footer->statusLabel()->text(), QStringLiteral("加载完毕"));
     pullUp(doctors->TableList);
-    wait(100);
+    settle();
     EXPECT_EQ(api.count(QStringLiteral("HT002002")), 4);
 
     doctors->TableList->tapRow({0, 44});
@@ -258,7 +258,7 @@ TEST_F(DoctorPage, TabsSwipesAndWhatTheQuestionsTabOpens)
     ASSERT_TRUE(presented);
     EXPECT_EQ(presented->stackClassNames(), QStringList{QStringLiteral("PersonLoginController")});
     presented->dismissViewController(false);
-    wait(50);
+    settle();
 
     // Signed in: the form, for this doctor; and the records behind the right button.
     signIn();

@@ -82,7 +82,7 @@ TEST_F(HistoryPage, AnEmptyPageAfterAFailure)
     api.script(QStringLiteral("HT002005"), refused(657, QStringLiteral("未找到该提问")));
     auto page = open(std::make_shared<OnlineAskDetail>());
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT002005")));
-    wait(200);
+    settle();
     EXPECT_FALSE(isShown(page->TableList));
     EXPECT_EQ(sent(QStringLiteral("HT002005")).value("user_id"), 0);
 }

@@ -150,7 +150,7 @@ TEST_F(Records, EachStatusShowsItsTextAndOpensItsScreen)
                       rowTexts(list->TableList, c.row).contains(QString::fromUtf8(c.status)),
                   true);
         list->TableList->tapRow({0, c.row});
-        wait(50);
+        settle();
         if (!*c.target) {
             EXPECT_EQ(nav->topViewController(), screen);
             continue;
@@ -175,7 +175,7 @@ TEST_F(Records, EachStatusShowsItsTextAndOpensItsScreen)
     ui::Button* commentButton = buttonTitled(cell, QStringLiteral("评论"));
     ASSERT_TRUE(commentButton);
     tap(commentButton);
-    wait(50);
+    settle();
     auto top = nav->topViewController();
     EXPECT_EQ(openedAs(top.get()), QStringLiteral("ExpertOnlinComment"));
     EXPECT_EQ(top->title(), QStringLiteral("评论"));
@@ -226,7 +226,7 @@ TEST_F(Records, TabsSwipesPagesAndTheEmptyList)
     QTest::mousePress(under, Qt::LeftButton, {}, QPoint(260, 60));
     QTest::mouseRelease(under, Qt::LeftButton, {}, QPoint(120, 65));
     ASSERT_TRUE(waitUntil([&] { return screen->nowPos == 1 && api.count(QStringLiteral("HT002007")) == 6; }));
-    wait(50);
+    settle();
 
     // A tap on the selected tab loads it again from the first page.
     tap(screen->tabs.buttons[1]);

@@ -88,7 +88,7 @@ TEST_F(Rating, OlderPagesComeOnTopAndTheQuestionWithTheOldest)
     EXPECT_EQ(rowTexts(screen->TableList, 0).value(0), QStringLiteral("胃镜报告怎么看？"));
     EXPECT_EQ(rowTexts(screen->TableList, 1).value(0), QStringLiteral("消息1"));
     pullDown();
-    wait(100);
+    settle();
     EXPECT_EQ(api.count(QStringLiteral("HT002005")), 4);
 }
 

@@ -68,7 +68,7 @@ protected:
             auto* t = dynamic_cast<T*>(nav->topViewController().get());
             return t && t->view()->frame().left() == 0 && ui::Spinner::onScreenCount() == 0;
         });
-        wait(50);
+        settle();
         return dynamic_cast<T*>(nav->topViewController().get());
     }
 };
@@ -78,7 +78,7 @@ void SampleWalk::signInAsSamplePatient()
     auto login = std::make_shared<PersonLoginController>();
     nav = showScreen(std::make_shared<HomeStandIn>());
     nav->pushViewController(login, false);
-    wait(50);
+    settle();
     type(login->Phone, QStringLiteral("13800138000"));
     type(login->Password, QStringLiteral("lanyi123"));
     tap(login->LoginButton);
@@ -115,7 +115,7 @@ TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
     grab(window(), QStringLiteral("consult_walk_profile"));
     tap(page->tabs.buttons[1]);
     ASSERT_TRUE(waitUntil([&] { return page->onlineAsk && page->onlineAsk->askButton; }));
-    wait(400);
+    settle();
     grab(window(), QStringLiteral("consult_walk_questions"));
     tap(page->onlineAsk->askButton);
 
@@ -147,7 +147,7 @@ TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
     EXPECT_EQ(row.value(0), QStringLiteral("王建国 | 最近两周晚上咳嗽，有少量白痰，需要做什么检查？"));
     EXPECT_EQ(row.value(1), QStringLiteral("义诊"));
     EXPECT_EQ(row.value(3), QStringLiteral("待回复"));
-    wait(400);
+    settle();
     grab(window(), QStringLiteral("consult_walk_records"));
 }
 

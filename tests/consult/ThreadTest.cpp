@@ -76,12 +76,12 @@ TEST_F(Thread, RowsWithTheHistoryRowAndEachKind)
     grab(window(), QStringLiteral("consult_thread"));
 
     tap(buttonTitled(screen->TableList->cellForRowAtIndexPath({0, 0}), QStringLiteral("查看聊天历史")));
-    wait(50);
+    settle();
     auto top = nav->topViewController();
     EXPECT_EQ(openedAs(top.get()), QStringLiteral("ExpertOnlinComment"));
     EXPECT_EQ(top->title(), QStringLiteral("历史提问"));
     nav->popViewControllerAnimated(false);
-    wait(50);
+    settle();
     EXPECT_EQ(store::UserDefaults::standard().objectForKey(QStringLiteral("IsThere")), QStringLiteral("7001"));
 }
 
@@ -130,7 +130,7 @@ TEST_F(Thread, SendingTextChecksAndTheLatestReplyWins)
     tap(screen->sendButton);
     ASSERT_TRUE(waitUntil([&] { return loads == 3; }));
     ASSERT_TRUE(waitUntil([&] { return rowTexts(screen->TableList, 1).value(0) == QStringLiteral("第3次"); }));
-    wait(800);  // the late reply of the earlier reload has come and gone
+    settle();  // the late reply of the earlier reload has come and gone
     EXPECT_EQ(rowTexts(screen->TableList, 1).value(0), QStringLiteral("第3次"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(Thread, APictureIsUploadedThenSentAndAFailedUploadSendsNothing)
     EXPECT_EQ(message.value("file_count"), QStringLiteral("1"));
     EXPECT_EQ(message.value("file_address"), QStringLiteral("http://127.0.0.1/uploads/t1.png"));
 
-    wait(400);
+    settle();
     ui::Recorder::instance().reset();
     api.script(QStringLiteral("HT002011"), refused(500, QStringLiteral("图片过大")));
     pick();
@@ -181,7 +181,7 @@ TEST_F(Thread, ClosingAsksFirstThenOpensTheRating)
     ASSERT_TRUE(topAlert());
     EXPECT_EQ(topAlert()->message(), QStringLiteral("结束本次提问，去评价"));
     tapAlertButton(1);  // 取消
-    wait(100);
+    settle();
     EXPECT_EQ(api.count(QStringLiteral("HT002009")), 0);
     screen->close_question_action();
     tapAlertButton(0);  // 确定
@@ -206,7 +206,7 @@ TEST_F(Thread, AClosedQuestionHasNoInputBar)
     screen->setId(7001);
     open(screen);
     ASSERT_TRUE(waitUntil([&] { return isShown(screen->TableList); }));
-    wait(50);
+    settle();
     EXPECT_FALSE(screen->subview);
     EXPECT_DOUBLE_EQ(screen->TableList->frame().height(), ui::Window::screenHeight() - 64);
     store::UserDefaults::standard().removeObjectForKey(QStringLiteral("post_flag"));

@@ -132,7 +132,7 @@ TEST_F(VoicePlayback, PlayStopAndTheIconFrames)
     EXPECT_FALSE(road->isPlaying());
     EXPECT_FALSE(road->isLoading());
     EXPECT_TRUE(atRest(redrawn));
-    wait(100);
+    settle();
     EXPECT_FALSE(road->isPlaying());
 
     // A further tap plays it, to its natural end.
@@ -159,7 +159,7 @@ TEST_F(VoicePlayback, AFailedFetchOrABadFilePlaysNothingNotEvenTheLastMessage)
     // A stop while loading: the late result is dropped.
     road->playSound(buttons[0], address("reply_7004_1.amr"));
     road->stop();
-    wait(300);
+    settle();
     EXPECT_FALSE(road->isPlaying());
 }
 

@@ -75,7 +75,7 @@ TEST_F(CatalogueTest, KindTreeFlagDecidesBetweenKindsAndMedicines)
         level->TableList->tapRow({0, row});
         auto* next = waitForTop<KindMedicineSubListController>(4);
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(sentJson(api.last("Z008002")).value("relation_id").toInt(), 1);
+        EXPECT_TRUE(waitUntil([&] { return sentJson(api.last("Z008002")).value("relation_id").toInt() == 1; }));
         ASSERT_TRUE(waitUntil([&] { return next->TableList->numberOfRowsInSection(0) == 1; }));
         EXPECT_NE(next->Flag, 1);
         next->TableList->tapRow({0, 0});

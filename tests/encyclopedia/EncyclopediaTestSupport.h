@@ -18,7 +18,7 @@ template <typename T = ui::ViewController>
 T* waitForTop(const reportstest::Opened& s, size_t depth)
 {
     EXPECT_TRUE(testsupport::waitUntil([&] { return s.depth() == depth && s.top()->isVisible(); }));
-    testsupport::wait(30);
+    testsupport::settle();
     return s.topAs<T>();
 }
 
@@ -71,7 +71,7 @@ protected:
     // Lets animations end before the screen is saved.
     void shoot(const QString& name)
     {
-        testsupport::wait(400);
+        testsupport::settle();
         testsupport::grab(s.nav->view(), name);
     }
 };

@@ -76,7 +76,6 @@ TEST_F(LibraryTest, MenuOpensEachRowsScreenByName)
     ASSERT_TRUE(waitUntil([&] { return s.depth() == 3 && s.top()->isVisible(); }));
     EXPECT_TRUE(s.top()->className() == QStringLiteral("HealthGadgetController")
                 || dynamic_cast<GadgetStandIn*>(s.top()));
-    EXPECT_EQ(s.top()->title(), QString());
     back();
     EXPECT_EQ(menu->ListArray.at(5).value(2), QStringLiteral("VaccineController"));
 

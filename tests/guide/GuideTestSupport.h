@@ -7,9 +7,21 @@
 
 #include "SampleServer.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 namespace guidetest {
+
+// Lets the run loop turn for at least `ms`: only for checks that something does NOT happen
+// within a service's answer time (a slow machine can only make such a check weaker, never fail it).
+inline void passTime(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    testsupport::waitUntil([&] { return clock.elapsed() >= ms; }, ms + 60000);
+}
+
 
 using testsupport::LoopbackApi;
 using reportstest::ok;

@@ -141,12 +141,12 @@ TEST_F(MapGuidanceTest, NoRouteBeforeTheFirstFix)
     ScopedEnv nowhere("LANYI_USER_LOCATION", QByteArray("none"));
     Opened o;
     auto g = openGuide(o);
-    wait(map::LocationService::kFirstFixMs * 2);
+    guidetest::passTime(map::LocationService::kFirstFixMs * 2);
     EXPECT_EQ(g->selfLocat, map::Coordinate());
     for (int tag : {0, 1, 2})
         tap(travelButton(*g, tag));
     EXPECT_EQ(alertMessages(), QStringList(3, QStringLiteral("正在获取您的位置，请稍候再试")));
-    wait(map::RouteSearch::kAnswerMs * 3);
+    guidetest::passTime(map::RouteSearch::kAnswerMs * 3);
     EXPECT_TRUE(nodes(g->MapView).empty());
     EXPECT_TRUE(g->MapView->overlays().empty());
 }

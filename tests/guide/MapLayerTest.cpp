@@ -1,4 +1,5 @@
 // The offline map layer: projection, scale bar, and each service's answers through its delegate.
+#include "GuideTestSupport.h"
 #include "support/Screens.h"
 
 #include "map/GeoCodeSearch.h"
@@ -115,7 +116,7 @@ TEST(MapLayer, ReverseGeocodingByCityBoxes)
     // A delegate cleared before the answer hears nothing.
     geo.reverseGeoCode({kHospital});
     geo.setDelegate(nullptr);
-    wait(map::GeoCodeSearch::kAnswerMs * 3);
+    guidetest::passTime(map::GeoCodeSearch::kAnswerMs * 3);
     EXPECT_EQ(a.geo.size(), 3u);
 }
 
@@ -262,7 +263,7 @@ TEST(MapLayer, LocationServiceReportsItsPosition)
     EXPECT_EQ(map::LocationService::lastKnownLocation(), kHome);
     service.stopUserLocationService();
     const std::size_t heard = a.fixes.size();
-    wait(map::LocationService::kIntervalMs + 200);
+    guidetest::passTime(map::LocationService::kIntervalMs + 200);
     EXPECT_EQ(a.fixes.size(), heard);
 
     // Without a position the updates come without a fix.

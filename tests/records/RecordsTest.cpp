@@ -133,7 +133,7 @@ TEST_F(RecordsTest, HistoryListShowsKindsDeletesByIdAndFallsBackToNoData)
     // A swipe, or the context click, on a row shows its "删除".
     auto* swipe = list->TableList->findChild<ui::SwipeToDelete*>();
     ASSERT_NE(swipe, nullptr);
-    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(100, 60));
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(100, 60), list->TableList->mapToGlobal(QPoint(100, 60)));
     QCoreApplication::sendEvent(list->TableList, &menu);
     ASSERT_TRUE(swipe->confirmButton());
     EXPECT_EQ(swipe->shownRow(), (ui::IndexPath{0, 1}));

@@ -76,10 +76,10 @@ protected:
         return dynamic_cast<ClockRemindAddViewController*>(nav->topViewController().get());
     }
 
-    static ui::Button* buttonAt(QWidget* root, const ui::Rect& frame)
+    static ui::Button* buttonAt(QWidget* root, const ui::Rect& frame, int tag = -1)
     {
         for (auto* b : findAll<ui::Button>(root))
-            if (b->frame() == frame && isShown(b))
+            if (b->frame() == frame && isShown(b) && (tag < 0 || b->tag() == tag))
                 return b;
         return nullptr;
     }
@@ -274,8 +274,8 @@ TEST_F(Reminders, ChangingTheStartDateMovesEveryTimeAndKeepsCollisionsOnce)
     EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
     EXPECT_EQ(e->timeListArray.size(), 3);
 
-    // Deleting a time touches neither the file nor the notifications.
-    tap(buttonAt(e->tableView, ui::Rect(262, 2, 30, 30)));
+    // Deleting a time (the first) touches neither the file nor the notifications.
+    tap(buttonAt(e->tableView, ui::Rect(262, 2, 30, 30), 0));
     EXPECT_EQ(e->timeListArray.size(), 2);
     addTime(e, QTime(19, 0));
     EXPECT_FALSE(QFile::exists(path()));

@@ -157,7 +157,9 @@ TEST(Booklet, ABookletThatCannotLoadSaysSoAndStays)
                                LoopbackApi::refusedUrl()}) {
         auto page = std::make_shared<HandbookListController>();
         page->bookURL = url;
-        Opened o = reportstest::open(page);
+        // Not settled first: the notice fades within 2 s of the failure, which may come at once.
+        Opened o{showScreen(std::make_shared<ui::ViewController>())};
+        o.nav->pushViewController(page, false);
         ASSERT_TRUE(waitUntil([&] { return page->failLabel && page->failLabel->alpha() > 0.5; })) << url.toStdString();
         EXPECT_FALSE(page->activity->isAnimating());
         EXPECT_TRUE(page->webView->plainText().isEmpty());
