@@ -1,6 +1,7 @@
 #include "AmrDecoder.h"
 
 #include <QFile>
+#include <QDataStream>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -114,10 +115,17 @@ double wavSeconds(const QByteArray& wav)
 {
     if (wav.size() < 44 || !wav.startsWith("RIFF") || wav.mid(8, 4) != "WAVE")
         return 0;
-    const quint32 rate = qFromLittleEndian<quint32>(wav.constData() + 24);
-    const quint16 bits = qFromLittleEndian<quint16>(wav.constData() + 34);
-    const quint16 channels = qFromLittleEndian<quint16>(wav.constData() + 22);
-    const quint32 data = qFromLittleEndian<quint32>(wav.constData() + 40);
+    // Read through a stream: no arithmetic on the array's pointer.
+    QDataStream in(wav);
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint16 channels = 0, bits = 0;
+    quint32 rate = 0, data = 0;
+    in.skipRawData(22);
+    in >> channels >> rate;
+    in.skipRawData(6);
+    in >> bits;
+    in.skipRawData(4);
+    in >> data;
     const double bytesPerSecond = double(rate) * channels * bits / 8;
     return bytesPerSecond > 0 ? data / bytesPerSecond : 0;
 }
