@@ -54,7 +54,10 @@ bool SwipeToDelete::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != table_)
         return false;
-    auto* e = static_cast<QMouseEvent*>(event);
+    // Only mouse events are read as such.
+    auto* e = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                  ? static_cast<QMouseEvent*>(event)
+                  : nullptr;
     switch (event->type()) {
     case QEvent::ContextMenu: {
         // Without a finger: the context click (or the menu key) on a row offers its delete too.

@@ -77,6 +77,13 @@ void QuestionOnlineHistory::Action()
         c->setHidden(i != nowPos);  // only the selected tab's container is on screen
         *containers[i] = c;
     }
+    // The old list goes now, its table (still animating in the old container) later: the table
+    // must not call back into it.
+    if (list && list->TableList) {
+        list->TableList->setScrollDelegate(nullptr);
+        list->TableList->setDelegate(nullptr);
+        list->TableList->setDataSource(nullptr);
+    }
     list = std::make_shared<QuestionOnlineHistoryList>();
     list->delegate = sharedAs<QuestionOnlineHistory>();
     list->state = Flag_;
