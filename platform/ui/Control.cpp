@@ -66,6 +66,15 @@ void Control::tap()
     sendActionsForControlEvents(ControlEvent::TouchUpInside);
 }
 
+void Control::cancelTracking()
+{
+    if (!tracking_)
+        return;
+    tracking_ = false;
+    setHighlighted(false);
+    sendActionsForControlEvents(ControlEvent::TouchCancel);
+}
+
 void Control::mousePressEvent(QMouseEvent* e)
 {
     if (!enabled_ || e->button() != Qt::LeftButton) {

@@ -46,6 +46,8 @@ public:
 
     // What a finger does: touch down and up inside. Does nothing while disabled or hidden.
     void tap();
+    // A gesture took the touch under way: it ends untapped (TouchCancel).
+    void cancelTracking();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
