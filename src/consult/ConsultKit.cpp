@@ -190,7 +190,7 @@ void TabStrip::build(ui::View* into, const QStringList& titles, double barHeight
     indicator->setBackgroundColor(blue());
 }
 
-void TabStrip::select(int index)
+void TabStrip::select(int index, double seconds)
 {
     const double width = 320.0 / std::max<size_t>(1, buttons.size());
     for (const auto& b : buttons)
@@ -198,7 +198,7 @@ void TabStrip::select(int index)
             b->setTitleColor(blue());
     QPointer<ui::View> bar = indicator;
     ui::animate(
-        0.3,
+        seconds,
         [bar, index, width] {
             if (!bar)
                 return;

@@ -89,7 +89,7 @@ struct TabStrip {
     QPointer<ui::View> indicator;
 
     void build(ui::View* into, const QStringList& titles, double barHeight, std::function<void(int)> tapped);
-    void select(int index);  // slides the indicator in 0.3 s, easing out
+    void select(int index, double seconds = 0.3);  // slides the indicator, easing out
 };
 
 // The forms' picture road: "操作选择" with "拍照" / "来自照片" / "取消"; a source that is not

@@ -118,7 +118,7 @@ void MyDoctorAlreadyController::btnAct(ui::Control* sender)
     const bool records = sender == rightBtn;
     leftBtn->setSelected(!records);
     rightBtn->setSelected(records);
-    tabs.select(records ? 1 : 0);
+    tabs.select(records ? 1 : 0, 0.5);
     // The strip's select paints both titles in its blue; here the other one is grey.
     for (const auto& b : tabs.buttons)
         b->setTitleColor(kGrey);
