@@ -1,7 +1,8 @@
-// My doctor: pairing with doctors and doctor teams (by invitation code or by an application),
-// the chat with a paired doctor or team, and the treatment records the doctors send. Each
-// patient starts from the sample in data/mydoctor.json; what a patient changes is kept in a
-// state file of that patient's own.
+// My doctor: pairing with doctors and doctor teams (by invitation code or by an application,
+// which the sample doctors accept once the review time has passed), the chat with a paired
+// doctor or team, and the treatment records the doctors send. Each patient starts from the
+// sample in data/mydoctor.json; what a patient changes is kept in a state file of that
+// patient's own.
 #include "ApiFamilies.h"
 #include "ApiRegistry.h"
 #include "ServerContext.h"
@@ -47,7 +48,8 @@ struct Staff {
 
 // What one patient has: the sample until the patient changes something.
 struct Patient {
-    QJsonArray pairings;      // {"id","type","status","is_read","reason"?}, in the order made
+    // {"id","type","status","is_read","reason"?,"applied_at"? (seconds since the epoch)}, in the order made
+    QJsonArray pairings;
     QJsonObject chats;        // "<kind>-<id>" → items, only the conversations that changed
     QJsonArray read;          // "<type>-<content_id>" of the records opened
     QJsonArray lookedUp;      // "<kind>-<id>" of the targets whose code the patient typed
@@ -85,22 +87,34 @@ struct MyDoctorData {
     QJsonArray records;  // newest first, each with its "content"
     QHash<QString, Patient> patients;
 
-    void load(const Fixtures& fixtures)
+    // A doctor of the hospital keeps his name and department here, and speaks in the chats
+    // with his own portrait; the teams' other staff come from the sample.
+    void load(const Fixtures& fixtures, const Hospital& hospital)
     {
         const QJsonObject o = fixtures.object(QStringLiteral("mydoctor"));
         for (const QJsonValue v : o.value(QStringLiteral("targets")).toArray()) {
-            const QJsonObject t = v.toObject();
-            targets.append(Target{integerOf(t.value(QStringLiteral("id"))), kindOf(integerOf(t.value(QStringLiteral("type")))),
-                                  t.value(QStringLiteral("name")).toString(), t.value(QStringLiteral("department")).toString(),
-                                  t.value(QStringLiteral("barcode")).toString(), t.value(QStringLiteral("invites")).toBool()});
+            const QJsonObject e = v.toObject();
+            const Target t{integerOf(e.value(QStringLiteral("id"))), kindOf(integerOf(e.value(QStringLiteral("type")))),
+                           e.value(QStringLiteral("name")).toString(), e.value(QStringLiteral("department")).toString(),
+                           e.value(QStringLiteral("barcode")).toString(), e.value(QStringLiteral("invites")).toBool()};
+            const Doctor* d = t.kind == 1 ? hospital.doctor(t.id) : nullptr;
+            const Department* dept = d ? hospital.department(d->deptId) : nullptr;
+            if (d && (d->name != t.name || !dept || dept->name != t.department))
+                throw FixtureError(("mydoctor: " + t.name + " differs from doctors.json").toStdString());
+            targets.append(t);
         }
+        for (const Doctor& d : hospital.doctors())
+            staff.insert(d.id, Staff{d.name, d.photo});
         for (const QJsonValue v : o.value(QStringLiteral("staff")).toArray()) {
             const QJsonObject s = v.toObject();
             const QString role = s.value(QStringLiteral("role")).toString();
             QString name = s.value(QStringLiteral("name")).toString();
             if (!role.isEmpty())
                 name += QStringLiteral("（%1）").arg(role);
-            staff.insert(integerOf(s.value(QStringLiteral("id"))), Staff{name, s.value(QStringLiteral("photo")).toString()});
+            const qint64 id = integerOf(s.value(QStringLiteral("id")));
+            if (staff.contains(id))
+                throw FixtureError(("mydoctor: staff " + name + " has the id of a doctor").toStdString());
+            staff.insert(id, Staff{name, s.value(QStringLiteral("photo")).toString()});
         }
         pairings = o.value(QStringLiteral("pairings")).toArray();
         const QJsonObject c = o.value(QStringLiteral("chats")).toObject();
@@ -130,12 +144,42 @@ struct MyDoctorData {
         return nullptr;
     }
 
-    // The patient's own state: stored, else the sample. Stored values are checked one by one.
+    // The patient's own state, with the applications whose review time has passed accepted.
     Patient& patient(ServerContext& ctx, const QString& userId)
     {
         auto it = patients.find(userId);
-        if (it != patients.end())
-            return *it;
+        if (it == patients.end())
+            it = patients.insert(userId, loaded(ctx, userId));
+        // Should this save fail, the next change of the patient saves the acceptance with it.
+        if (review(*it, ctx.options().reviewSeconds))
+            ctx.state().save(StatePrefix + userId, it->toJson());
+        return *it;
+    }
+
+    // The sample doctors accept every application; there is no timer, the time is looked at
+    // whenever the pairings are read.
+    static bool review(Patient& p, qint64 reviewSeconds)
+    {
+        if (reviewSeconds < 0)
+            return false;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        bool accepted = false;
+        for (qsizetype i = 0; i < p.pairings.size(); ++i) {
+            QJsonObject e = p.pairings.at(i).toObject();
+            if (textOf(e.value(QStringLiteral("status"))) != UnderReview
+                || now - integerOf(e.value(QStringLiteral("applied_at"))) < reviewSeconds)
+                continue;
+            e.insert(QStringLiteral("status"), Paired);
+            e.remove(QStringLiteral("applied_at"));
+            p.pairings.replace(i, e);
+            accepted = true;
+        }
+        return accepted;
+    }
+
+    // Stored, else the sample. Stored values are checked one by one.
+    Patient loaded(ServerContext& ctx, const QString& userId) const
+    {
         Patient p;
         const QJsonObject stored = ctx.state().loadObject(StatePrefix + userId);
         if (stored.isEmpty()) {
@@ -155,7 +199,7 @@ struct MyDoctorData {
             p.read = stored.value(QStringLiteral("read")).toArray();
             p.lookedUp = stored.value(QStringLiteral("looked_up")).toArray();
         }
-        return *patients.insert(userId, p);
+        return p;
     }
 
     QJsonObject saved(ServerContext& ctx, const QString& userId, QJsonObject reply = {})
@@ -220,7 +264,7 @@ QJsonObject pageFromEnd(const QJsonArray& all, const ApiCall& call)
 void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
 {
     auto data = std::make_shared<MyDoctorData>();
-    data->load(context.fixtures());
+    data->load(context.fixtures(), context.hospital());
 
     registry.add(
         QStringLiteral("HT001006"),
@@ -303,8 +347,12 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
             const qsizetype at = pairingAt(p.pairings, t->kind, t->id);
             QJsonObject entry = at < 0 ? QJsonObject{{QStringLiteral("id"), t->id}, {QStringLiteral("type"), t->kind}, {QStringLiteral("is_read"), 0}}
                                        : p.pairings.at(at).toObject();
-            if (textOf(entry.value(QStringLiteral("status"))) == Paired)
+            const QString status = textOf(entry.value(QStringLiteral("status")));
+            if (status == Paired)
                 return fail(AlreadyPaired, QStringLiteral("您已与%1结对，无需重复申请").arg(t->name));
+            // Asking again while under review does not start the review anew.
+            if (status != UnderReview)
+                entry.insert(QStringLiteral("applied_at"), QDateTime::currentSecsSinceEpoch());
             entry.insert(QStringLiteral("status"), UnderReview);
             entry.insert(QStringLiteral("reason"), reason);
             if (at < 0)
@@ -336,6 +384,7 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
             QJsonObject entry = at < 0 ? QJsonObject{{QStringLiteral("id"), *id}, {QStringLiteral("type"), kind}, {QStringLiteral("is_read"), 0}}
                                        : p.pairings.at(at).toObject();
             entry.insert(QStringLiteral("status"), Paired);
+            entry.remove(QStringLiteral("applied_at"));
             if (at < 0)
                 p.pairings.append(entry);
             else

@@ -289,7 +289,8 @@ int main(int argc, char* argv[])
             return 1;
         ++written;
     }
-    // The "my doctor" sample: the portraits of the chat's senders and the pictures sent in it.
+    // The "my doctor" sample: the portraits of the teams' staff (the hospital's doctors speak
+    // with their portraits above) and the pictures sent in the chats.
     const auto mydoctor = readJson(QDir(dataDir).filePath(QStringLiteral("mydoctor.json")));
     if (!mydoctor || !drawPortraits(mydoctor->object().value(QStringLiteral("staff")).toArray(), QStringLiteral("id"), www, written))
         return 1;

@@ -1,8 +1,10 @@
-// "My doctor" on the sample server: pairing by application or by code, cancelling, the chat
-// with its paging from the end and its picture upload, and the treatment records. Each
-// patient sees only his own, and all of it survives a restart.
+// "My doctor" on the sample server: pairing by application (accepted after the review time)
+// or by code, cancelling, the chat with its paging from the end and its picture upload, and
+// the treatment records. Each patient sees only his own, and all of it survives a restart.
 #include "ServerHarness.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -18,6 +20,14 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
+        ASSERT_EQ(R(login()), 200);
+    }
+    // Applications stay under review unless a test sets a review time.
+    void adjust(ServerOptions& options) override { options.reviewSeconds = reviewSeconds; }
+    void restartWithReview(qint64 seconds)
+    {
+        reviewSeconds = seconds;
+        startServer(VersionMode::Current);
         ASSERT_EQ(R(login()), 200);
     }
 
@@ -87,13 +97,15 @@ protected:
         const auto res = c.Get(toStd(url.mid(prefix.size())));
         return res && res->status == 200 ? res->body : std::string();
     }
+
+    qint64 reviewSeconds = ReviewNever;
 };
 
 TEST_F(MyDoctorTest, TheSampleStartsWithTwoPairingsAndARefusal)
 {
     EXPECT_EQ(tiles(), (QStringList{"1102:1", "9001:1", "1103:2"}));
     const QJsonObject li = tile(1102);
-    EXPECT_EQ(li.value("name").toString(), QStringLiteral("李慧敏"));
+    EXPECT_EQ(li.value("name").toString(), QStringLiteral("李秀英"));
     EXPECT_EQ(li.value("type").toInt(), 1);
     EXPECT_EQ(li.value("is_read").toInt(), 1);
     EXPECT_EQ(tile(9001).value("type").toInt(), 2);
@@ -111,7 +123,8 @@ TEST_F(MyDoctorTest, InvitationListAndItsSearch)
         QStringList names;
     } cases[] = {
         {QStringLiteral("王建"), {QStringLiteral("王建国")}},
-        {QStringLiteral("内分泌科"), {QStringLiteral("李慧敏"), QStringLiteral("陈立")}},
+        {QStringLiteral("内科"), {QStringLiteral("王建国"), QStringLiteral("李秀英"), QStringLiteral("陈志强"), QStringLiteral("赵敏"),
+                                   QStringLiteral("孙建华"), QStringLiteral("周雅琴")}},
         {QStringLiteral(" 肾内 "), {QStringLiteral("周雅琴")}},
         {QStringLiteral("骨科"), {}},
     };
@@ -136,7 +149,7 @@ TEST_F(MyDoctorTest, ApplyingPutsAnEntryUnderReviewOnce)
     EXPECT_EQ(tile(1103).value("status").toString(), "0");
     const QJsonObject twice = apply("LYDOC-1102-5M2P", QStringLiteral("想继续随访"));
     EXPECT_NE(R(twice), 200);
-    EXPECT_TRUE(I(twice).contains(QStringLiteral("已与李慧敏结对"))) << I(twice).toStdString();
+    EXPECT_TRUE(I(twice).contains(QStringLiteral("已与李秀英结对"))) << I(twice).toStdString();
 
     EXPECT_NE(R(apply("LYDOC-1104-3C9R", QString())), 200);
     const QJsonObject unknown = apply("LYDOC-0000-XXXX", QStringLiteral("理由"));
@@ -172,6 +185,69 @@ TEST_F(MyDoctorTest, ACodeLooksUpItsTargetAndTheConfirmationPairsAtOnce)
     EXPECT_NE(R(nobody), 200);
     EXPECT_FALSE(I(nobody).isEmpty());
     EXPECT_EQ(tiles().size(), 5);
+}
+
+// The sample doctors accept an application once the review time has passed since it was
+// made. The time of the application is kept in the state, and so is the acceptance.
+TEST_F(MyDoctorTest, TheSampleDoctorsAcceptAnApplicationAfterTheReviewTime)
+{
+    ASSERT_EQ(R(apply("LYDOC-1101-8F3K", QStringLiteral("高血压五年，想请王主任长期随访"))), 200);
+    EXPECT_EQ(tile(1101).value("status").toString(), "0");
+    EXPECT_EQ(I(history(1, 1101)), QStringLiteral("结对申请正在审核，医生同意后才能交流"));
+
+    restartWithReview(3600);
+    EXPECT_EQ(tile(1101).value("status").toString(), "0") << "the hour counts from the application, not from the restart";
+
+    restartWithReview(0);
+    EXPECT_EQ(tiles(), (QStringList{"1102:1", "9001:1", "1103:2", "1101:1"}));
+    EXPECT_EQ(R(history(1, 1101)), 200);
+    EXPECT_EQ(R(sendText(1, 1101, QStringLiteral("王主任您好"))), 200);
+
+    // No review time: accepted at the next look, a refused doctor asked again too.
+    const QJsonObject again = apply("LYDOC-1103-7H4N", QStringLiteral("再次申请"));
+    EXPECT_EQ(again.value("M").toString(), Reply);
+    EXPECT_EQ(tile(1103).value("status").toString(), "1");
+
+    restartWithReview(ReviewNever);
+    EXPECT_EQ(tiles(), (QStringList{"1102:1", "9001:1", "1103:1", "1101:1"})) << "an acceptance stays";
+}
+
+// The my-doctor sample may not give a doctor of the hospital another name or department.
+TEST(MyDoctorData, ADoctorOfTheHospitalKeepsHisNameAndDepartment)
+{
+    const QDir data(SampleServer::defaultDataDir());
+    const struct {
+        const char* what;
+        QString from, to;
+    } cases[] = {
+        {"name", QStringLiteral(R"("name": "李秀英")"), QStringLiteral(R"("name": "李慧敏")")},
+        {"department", QStringLiteral(R"("name": "陈志强",
+      "department": "内科")"),
+         QStringLiteral(R"("name": "陈志强",
+      "department": "内分泌科")")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("www")));
+        for (const QString& name : data.entryList({QStringLiteral("*.json")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(data.filePath(name), QDir(dir.path()).filePath(name)));
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("mydoctor.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        ASSERT_EQ(text.count(c.from), 1) << c.what;
+        ASSERT_TRUE(file.remove());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.replace(c.from, c.to).toUtf8());
+        file.close();
+
+        ServerOptions options;
+        options.dataDir = dir.path();
+        SampleServer server(options);
+        QString error;
+        EXPECT_FALSE(server.load(&error)) << c.what;
+        EXPECT_TRUE(error.contains(QStringLiteral("doctors.json"))) << error.toStdString();
+    }
 }
 
 TEST_F(MyDoctorTest, CancellingByTheTypeRule)
@@ -214,7 +290,7 @@ TEST_F(MyDoctorTest, HistoryPagesFromTheEndWithAbsoluteAddresses)
         if (item.value("is_me").toBool()) {
             EXPECT_EQ(item.value("sender_name").toString(), QStringLiteral("张晓明"));
         } else {
-            EXPECT_EQ(item.value("sender_name").toString(), QStringLiteral("李慧敏"));
+            EXPECT_EQ(item.value("sender_name").toString(), QStringLiteral("李秀英"));
             EXPECT_FALSE(fetch(item.value("sender_photo").toString()).empty());
         }
         if (kind != "1") {
@@ -320,7 +396,7 @@ TEST_F(MyDoctorTest, EachPatientHasHisOwnAndKeepsItAcrossARestart)
     ASSERT_EQ(R(login(NoCardPhone)), 200);
     EXPECT_EQ(tiles(), (QStringList{"1102:1", "9001:1", "1103:2"}));
     EXPECT_NE(lastItem(1, 1102).value("content").toString(), QStringLiteral("只给李医生看"));
-    EXPECT_EQ(lastItem(1, 1102).value("sender_name").toString(), QStringLiteral("李慧敏"));
+    EXPECT_EQ(lastItem(1, 1102).value("sender_name").toString(), QStringLiteral("李秀英"));
 
     session = first;
     startServer(VersionMode::Current);
