@@ -19,6 +19,7 @@ void registerAllFamilies(ApiRegistry& registry, ServerContext& context)
     registerVaccineApi(registry, context);
     registerContentApi(registry, context);
     registerConsultApi(registry, context);
+    registerMyDoctorApi(registry, context);
 }
 
 }  // namespace lanyi::server

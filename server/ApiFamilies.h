@@ -54,6 +54,7 @@ void registerVaccineApi(ApiRegistry& registry, ServerContext& context);   // Z00
 void registerContentApi(ApiRegistry& registry, ServerContext& context);   // Z002…, missionApi
 
 void registerConsultApi(ApiRegistry& registry, ServerContext& context);   // HT002…
+void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context);  // HT001…
 
 void registerAllFamilies(ApiRegistry& registry, ServerContext& context);
 

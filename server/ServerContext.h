@@ -16,6 +16,9 @@ namespace lanyi::server {
 // What the version check (Z012001) answers.
 enum class VersionMode { Current, Optional, Forced };
 
+// A review time of the sample doctors that never ends: applications stay pending.
+inline constexpr qint64 ReviewNever = -1;
+
 struct ServerOptions {
     QString dataDir;    // empty: the data folder of the source tree
     // The folder of the server's mutable state (see StateStore). Empty: kept in memory only,
@@ -23,6 +26,9 @@ struct ServerOptions {
     QString stateDir;
     QString clientKey;  // empty: LANYI_CLIENT_KEY, else the built-in key
     VersionMode versionMode = VersionMode::Current;
+    // Seconds after which the sample doctors accept an application to pair; 0: at once,
+    // negative (ReviewNever): never.
+    qint64 reviewSeconds = 10;
     LoginThrottle loginThrottle;
     ConnectionLimits connections;
     // One line per request. Empty: stderr.

@@ -1,14 +1,17 @@
 // lanyi-sample-server [--port N] [--data DIR] [--state DIR] [--version-mode forced|optional|current]
+//                     [--review-seconds N|never]
 #include "SampleServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <malloc.h>
 #include <cstdio>
 #include <pthread.h>
 
+using lanyi::server::ReviewNever;
 using lanyi::server::SampleServer;
 using lanyi::server::ServerOptions;
 using lanyi::server::VersionMode;
@@ -54,10 +57,15 @@ int main(int argc, char* argv[])
     const QCommandLineOption versionOption(QStringLiteral("version-mode"),
                                            QStringLiteral("What the version check answers: forced, optional or current (default)."),
                                            QStringLiteral("MODE"), QStringLiteral("current"));
+    const QCommandLineOption reviewOption(QStringLiteral("review-seconds"),
+                                          QStringLiteral("Seconds until the sample doctors accept an application to pair "
+                                                         "(default 10; 0: at the next look; never or a negative number: never)."),
+                                          QStringLiteral("N"), QStringLiteral("10"));
     parser.addOption(portOption);
     parser.addOption(dataOption);
     parser.addOption(stateOption);
     parser.addOption(versionOption);
+    parser.addOption(reviewOption);
     parser.process(app);
 
     bool portOk = false;
@@ -78,6 +86,14 @@ int main(int argc, char* argv[])
         options.versionMode = VersionMode::Current;
     } else {
         say(QStringLiteral("lanyi-sample-server: --version-mode must be forced, optional or current"));
+        return 2;
+    }
+
+    const QString review = parser.value(reviewOption).trimmed();
+    bool reviewOk = review == QLatin1String("never");
+    options.reviewSeconds = reviewOk ? ReviewNever : std::max(ReviewNever, review.toLongLong(&reviewOk));
+    if (!reviewOk) {
+        say(QStringLiteral("lanyi-sample-server: --review-seconds must be a number of seconds or never"));
         return 2;
     }
 
