@@ -131,17 +131,22 @@ double stars(const QVariant& value)
     return ok ? v : 0;
 }
 
-QString pictureUploadText(const QString& tx)
+QString pictureUploadText(const QString& tx, const UploadMembers& members)
 {
     // QJsonObject sorts its keys, so the members are written one by one in their order.
-    auto member = [](const char* key, const QString& value) {
+    auto json = [](const QJsonValue& value) {
         const QByteArray v = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-        return QStringLiteral("\"%1\":%2").arg(QLatin1String(key), QString::fromUtf8(v.mid(1, v.size() - 2)));
+        return QString::fromUtf8(v.mid(1, v.size() - 2));
     };
-    const QStringList members{member("TX", tx), member("T", Settings::clientKind()), member("V", Settings::bundleVersion()),
-                              member("S", StringForKey(userInfoDict, QStringLiteral("S"))),
-                              member("file_count", QStringLiteral("1"))};
-    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+    UploadMembers all{{QStringLiteral("TX"), tx},
+                      {QStringLiteral("T"), Settings::clientKind()},
+                      {QStringLiteral("V"), Settings::bundleVersion()},
+                      {QStringLiteral("S"), StringForKey(userInfoDict, QStringLiteral("S"))}};
+    all += members;
+    QStringList written;
+    for (const auto& [key, value] : all)
+        written << json(key) + QLatin1Char(':') + json(value);
+    return QLatin1Char('{') + written.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 bool isComposing(ui::TextView* textView)
@@ -237,8 +242,13 @@ void askForPicture(std::function<void(const ui::Image&)> chosen)
 
 void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>&, bool)> done)
 {
+    uploadPicture(picture, pictureUploadText(), std::move(done));
+}
+
+void uploadPicture(const ui::Image& picture, const QString& text,
+                   std::function<void(const std::optional<QVariantMap>&, bool)> done)
+{
     showLoading();
-    const QString text = pictureUploadText();
     ui::dispatchBackground([picture, text, done] {
         SynchronousPostPic poster;
         const std::optional<QVariantMap> reply = poster.Post_pic(picture, text);

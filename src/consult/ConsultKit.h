@@ -11,6 +11,9 @@
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
 
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
@@ -66,9 +69,12 @@ bool open(ui::ViewController* from, const QuestionTarget& target);
 // A number of stars from the server ("3.5", 4, null …); 0 when it is no number.
 double stars(const QVariant& value);
 
-// The upload text of a picture: {"TX":…,"T":…,"V":…,"S":…,"file_count":"1"}, written by a JSON
-// writer so that no value can break out of its string.
-QString pictureUploadText(const QString& tx = QStringLiteral("HT002011"));
+// The upload text of a picture: {"TX":…,"T":…,"V":…,"S":…} and then the members in their order
+// (by default "file_count":"1"), written by a JSON writer so that no value can break out of its
+// string.
+using UploadMembers = QList<QPair<QString, QJsonValue>>;
+QString pictureUploadText(const QString& tx = QStringLiteral("HT002011"),
+                          const UploadMembers& members = {{QStringLiteral("file_count"), QStringLiteral("1")}});
 
 // Whether the input method is still composing in the text view (a pinyin syllable not yet
 // turned into characters).
@@ -101,6 +107,9 @@ void pickFrom(ui::ViewController* screen, PictureSource source, std::function<vo
 // runs on the main thread with the reply, or nothing, and whether the upload class has already
 // told the person why (a failed connection or an error status).
 void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>& reply, bool alerted)> done);
+// The same with an upload text of the caller's.
+void uploadPicture(const ui::Image& picture, const QString& text,
+                   std::function<void(const std::optional<QVariantMap>& reply, bool alerted)> done);
 
 // The thread request ("HT002005") for a page of a question's thread.
 QVariantMap threadRequest(qint64 id, int page, int pageSize, const QVariant& time = 0);

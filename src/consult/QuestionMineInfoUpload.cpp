@@ -6,11 +6,9 @@
 #include "core/Globals.h"
 
 #include "store/UserDefaults.h"
-#include "ui/Animation.h"
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Dispatch.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -20,14 +18,6 @@ constexpr int kLimit = 500;
 constexpr int kCloseAlertTag = 1000;
 
 void alert(const QString& message) { ui::AlertView::showSimple(QStringLiteral("提示"), message, QStringLiteral("确定")); }
-
-ui::Button* imageButton(ui::View* into, const ui::Rect& frame, const QString& normal, const QString& touch)
-{
-    auto* b = into->add<ui::Button>(frame);
-    b->setBackgroundImage(ui::Image::named(normal));
-    b->setBackgroundImage(ui::Image::named(touch), ui::ControlState::Highlighted);
-    return b;
-}
 
 double contentHeight() { return ui::Window::screenHeight() - 64; }
 }  // namespace
@@ -105,50 +95,21 @@ void QuestionMineInfoUpload::loadThread()
 
 void QuestionMineInfoUpload::buildInputBar()
 {
-    const double bottom = contentHeight();
-    subview = view()->add<ui::View>(ui::Rect(0, bottom - 50, 320, 50));
-    auto* barBackground = subview->add<ui::ImageView>(ui::Rect(0, 0, 320, 50));
-    barBackground->setImage(ui::Image::named(QStringLiteral("my_question.png")));
-    barBackground->setContentMode(ui::ContentMode::ScaleToFill);
-    auto* add = imageButton(subview, ui::Rect(8, 7, 36, 36), QStringLiteral("expert_online_tail_add.png"),
-                            QStringLiteral("expert_online_tail_add_touch.png"));
-    add->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::expert_online_add));
-    auto* field = subview->add<ui::ImageView>(ui::Rect(52, 5, 180, 40));
-    field->setImage(ui::Image::named(QStringLiteral("my_question_background.png")));
-    field->setContentMode(ui::ContentMode::ScaleToFill);
-    content = subview->add<ui::TextField>(ui::Rect(57, 5, 170, 40));
-    content->setFont(ui::systemFont(16));
-    content->setReturnKeyType(ui::ReturnKeyType::Done);
-    content->setDelegate(this);
-    sendButton = imageButton(subview, ui::Rect(240, 7, 72, 36), QStringLiteral("expert_online_send.png"),
-                             QStringLiteral("expert_online_send_touch.png"));
-    sendButton->setTitle(QStringLiteral("发送"));
-    sendButton->setTitleFont(ui::boldSystemFont(16));
-    sendButton->setTitleColor(Qt::white);
-    sendButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::expert_online_send));
-
-    expert_online_tail_add_tail = view()->add<ui::View>(ui::Rect(0, bottom, 320, 90));
-    auto* panel = expert_online_tail_add_tail->add<ui::ImageView>(ui::Rect(0, 0, 320, 90));
-    panel->setImage(ui::Image::named(QStringLiteral("expert_online_tail_add_tail.png")));
-    panel->setContentMode(ui::ContentMode::ScaleToFill);
-    const struct {
-        const char* title;
-        const char* picture;
-        void (QuestionMineInfoUpload::*action)();
-    } choices[] = {{"照片", "photo", &QuestionMineInfoUpload::expert_online_tail_add_photo},
-                   {"检查单", "examination", &QuestionMineInfoUpload::expert_online_tail_add_examination},
-                   {"检验单", "assay", &QuestionMineInfoUpload::expert_online_tail_add_assay}};
-    for (int i = 0; i < 3; ++i) {
-        const QString name = QStringLiteral("expert_online_tail_add_%1").arg(QLatin1String(choices[i].picture));
-        auto* b = imageButton(expert_online_tail_add_tail, ui::Rect(25 + 100 * i, 8, 50, 50), name + QStringLiteral(".png"),
-                              name + QStringLiteral("_touch.png"));
-        b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, choices[i].action));
-        auto* caption = expert_online_tail_add_tail->add<ui::Label>(ui::Rect(10 + 100 * i, 60, 80, 22));
-        caption->setText(QString::fromUtf8(choices[i].title));
-        caption->setFont(ui::systemFont(16));
-        caption->setTextColor(ui::rgb(139, 139, 139));
-        caption->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    }
+    const auto choice = [this](const char* title, const char* picture, void (QuestionMineInfoUpload::*action)()) {
+        const QString name = QStringLiteral("expert_online_tail_add_%1").arg(QLatin1String(picture));
+        return consult::InputBar::Choice{QString::fromUtf8(title), name + QStringLiteral(".png"),
+                                         name + QStringLiteral("_touch.png"), ui::bind(this, action)};
+    };
+    input.build(view(), contentHeight(), this,
+                {choice("照片", "photo", &QuestionMineInfoUpload::expert_online_tail_add_photo),
+                 choice("检查单", "examination", &QuestionMineInfoUpload::expert_online_tail_add_examination),
+                 choice("检验单", "assay", &QuestionMineInfoUpload::expert_online_tail_add_assay)});
+    input.add->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::expert_online_add));
+    input.send->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::expert_online_send));
+    subview = input.bar;
+    content = input.content;
+    sendButton = input.send;
+    expert_online_tail_add_tail = input.panel;
 }
 
 void QuestionMineInfoUpload::restPanel()
@@ -158,20 +119,7 @@ void QuestionMineInfoUpload::restPanel()
 
 void QuestionMineInfoUpload::slideInputBar(double panel)
 {
-    const double bottom = contentHeight();
-    QPointer<ui::View> tail = expert_online_tail_add_tail, bar = subview;
-    QPointer<ui::TableView> table = TableList;
-    ui::animate(
-        0.3,
-        [tail, bar, table, bottom, panel] {
-            if (tail)
-                tail->setFrame(ui::Rect(0, bottom - panel, 320, 90));
-            if (bar)
-                bar->setFrame(ui::Rect(0, bottom - panel - 50, 320, 50));
-            if (table)
-                table->setFrame(ui::Rect(0, 0, 320, bottom - panel - 50));
-        },
-        nullptr, ui::AnimationCurve::EaseOut);
+    input.place(TableList, contentHeight(), panel, panel > 0);
 }
 
 void QuestionMineInfoUpload::expert_online_add()
@@ -312,7 +260,7 @@ ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* 
     ui::View* canvas = consult::canvas(cell);
 
     if (hasHistoryRow() && indexPath.row == 0) {
-        auto* b = imageButton(canvas, ui::Rect(10, 10, 300, 45), QStringLiteral("history_button.png"),
+        auto* b = consult::imageButton(canvas, ui::Rect(10, 10, 300, 45), QStringLiteral("history_button.png"),
                               QStringLiteral("history_button_touch.png"));
         b->setTitle(QStringLiteral("查看聊天历史"));
         b->setTitleFont(ui::systemFont(14));

@@ -56,6 +56,7 @@ public:
     QPointer<ui::TextField> content;
     QPointer<ui::Button> sendButton;
     QPointer<ui::View> expert_online_tail_add_tail;  // the add panel
+    consult::InputBar input;
     std::shared_ptr<consult::VoiceRoad> voice = std::make_shared<consult::VoiceRoad>();
     consult::PictureViewer viewer;
     bool sending = false;

@@ -2,19 +2,20 @@
 
 #include "Tools/Categories.h"
 
+#include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 
-#include <QFontMetricsF>
 
 namespace consult {
 
 QSizeF measuredText(const QString& text)
 {
-    const QRectF r =
-        QFontMetricsF(ui::systemFont(16)).boundingRect(QRectF(0, 0, 220, 100000), Qt::TextWrapAnywhere, text);
-    return QSizeF(std::min(220.0, r.width()), r.height());
+    // Measured as the label breaks its lines: a measure that breaks anywhere can come out a line
+    // short of the drawn text, which then spills out of its bubble.
+    const ui::Size s = ui::Label::textSize(text, ui::systemFont(16), 220);
+    return QSizeF(std::min(220.0, s.width()), s.height());
 }
 
 QString typeOf(const QVariantMap& item) { return StringForKey(item, QStringLiteral("type")); }
@@ -129,6 +130,74 @@ QString pictureAddress(const QVariantList& rows, bool hasHead, int tag)
         return QString();
     const int n = std::clamp(tag - 5000 + 1, 1, 3);
     return StringForKey(rows.value(0).toMap(), QStringLiteral("pic%1").arg(n));
+}
+
+ui::Button* imageButton(ui::View* into, const ui::Rect& frame, const QString& normal, const QString& touch)
+{
+    auto* b = into->add<ui::Button>(frame);
+    b->setBackgroundImage(ui::Image::named(normal));
+    if (!touch.isEmpty())
+        b->setBackgroundImage(ui::Image::named(touch), ui::ControlState::Highlighted);
+    return b;
+}
+
+namespace {
+ui::ImageView* filler(ui::View* into, const QString& picture)
+{
+    auto* v = into->add<ui::ImageView>(ui::Rect(0, 0, into->frame().width(), into->frame().height()));
+    v->setImage(ui::Image::named(picture));
+    v->setContentMode(ui::ContentMode::ScaleToFill);
+    return v;
+}
+}  // namespace
+
+void InputBar::build(ui::View* into, double bottom, ui::TextFieldDelegate* delegate, const QList<Choice>& choices)
+{
+    bar = into->add<ui::View>(ui::Rect(0, bottom - 50, 320, 50));
+    filler(bar, QStringLiteral("my_question.png"));
+    add = imageButton(bar, ui::Rect(8, 7, 36, 36), QStringLiteral("expert_online_tail_add.png"),
+                      QStringLiteral("expert_online_tail_add_touch.png"));
+    auto* field = bar->add<ui::ImageView>(ui::Rect(52, 5, 180, 40));
+    field->setImage(ui::Image::named(QStringLiteral("my_question_background.png")));
+    field->setContentMode(ui::ContentMode::ScaleToFill);
+    content = bar->add<ui::TextField>(ui::Rect(57, 5, 170, 40));
+    content->setFont(ui::systemFont(16));
+    content->setReturnKeyType(ui::ReturnKeyType::Done);
+    content->setDelegate(delegate);
+    send = imageButton(bar, ui::Rect(240, 7, 72, 36), QStringLiteral("expert_online_send.png"),
+                       QStringLiteral("expert_online_send_touch.png"));
+    send->setTitle(QStringLiteral("发送"));
+    send->setTitleFont(ui::boldSystemFont(16));
+    send->setTitleColor(Qt::white);
+
+    panel = into->add<ui::View>(ui::Rect(0, bottom, 320, 90));
+    filler(panel, QStringLiteral("expert_online_tail_add_tail.png"));
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* b = imageButton(panel, ui::Rect(25 + 100 * i, 8, 50, 50), choices[i].picture, choices[i].touch);
+        b->addTarget(ui::ControlEvent::TouchUpInside, choices[i].action);
+        auto* caption = panel->add<ui::Label>(ui::Rect(10 + 100 * i, 60, 80, 22));
+        caption->setText(choices[i].title);
+        caption->setFont(ui::systemFont(16));
+        caption->setTextColor(ui::rgb(139, 139, 139));
+        caption->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+}
+
+void InputBar::place(ui::TableView* table, double bottom, double lift, bool panelInSight) const
+{
+    QPointer<ui::View> tail = panel, foot = bar;
+    QPointer<ui::TableView> list = table;
+    ui::animate(
+        0.3,
+        [=] {
+            if (tail)
+                tail->setFrame(ui::Rect(0, panelInSight ? bottom - 90 : bottom, 320, 90));
+            if (foot)
+                foot->setFrame(ui::Rect(0, bottom - lift - 50, 320, 50));
+            if (list)
+                list->setFrame(ui::Rect(0, 0, 320, bottom - lift - 50));
+        },
+        nullptr, ui::AnimationCurve::EaseOut);
 }
 
 void PictureViewer::show(ui::ViewController* screen, const QUrl& address)

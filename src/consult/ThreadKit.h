@@ -5,8 +5,11 @@
 
 #include "VoiceRoad.h"
 
+#include "ui/Button.h"
 #include "ui/Control.h"
 #include "ui/ImageView.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/ZoomScrollView.h"
 
@@ -17,7 +20,7 @@
 
 namespace consult {
 
-// A text in 16-point type wrapped at 220 points (at any character); the width at most 220.
+// A text in 16-point type wrapped at 220 points as a label wraps it; the width at most 220.
 QSizeF measuredText(const QString& text);
 QString typeOf(const QVariantMap& item);  // "type" of a message item
 bool isRightSide(const QVariantMap& item);  // "is_ask" 1: drawn on the right
@@ -35,6 +38,29 @@ void drawThreadRow(ui::View* canvas, const QVariantMap& row, bool head, int inde
                    const ui::Control::Action& onPicture, const ui::Control::Action& onVoice);
 // The address a picture button of a thread row shows.
 QString pictureAddress(const QVariantList& rows, bool hasHead, int tag);
+
+// A button drawn by its background pictures, normal and pressed ("" for none).
+ui::Button* imageButton(ui::View* into, const ui::Rect& frame, const QString& normal, const QString& touch = QString());
+
+// The input bar of a live conversation at the foot of the view (the add button, the text input
+// and "发送"), and under the foot, out of sight, the add panel with its choices.
+struct InputBar {
+    struct Choice {
+        QString title;
+        QString picture, touch;  // the button's pictures, normal and pressed ("" for none)
+        ui::Control::Action action;
+    };
+    QPointer<ui::View> bar;
+    QPointer<ui::Button> add;
+    QPointer<ui::TextField> content;
+    QPointer<ui::Button> send;
+    QPointer<ui::View> panel;
+
+    void build(ui::View* into, double bottom, ui::TextFieldDelegate* delegate, const QList<Choice>& choices);
+    // The table and the bar lifted by `lift` points above their rest (the add panel's height or
+    // the keyboard's), the panel in sight or under the foot; 0.3 s, easing out.
+    void place(ui::TableView* table, double bottom, double lift, bool panelInSight) const;
+};
 
 // A picture over the area under the navigation bar, zoomable 1–3×, fetched without holding up
 // the screen (the placeholder stays when nothing comes); one tap closes it.
