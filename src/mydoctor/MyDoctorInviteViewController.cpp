@@ -84,6 +84,23 @@ void openApplication(ui::ViewController* from, const QString& code)
     nav->pushViewController(submit, false);
 }
 
+void makeBarOpaque(ui::ViewController* screen)
+{
+    if (auto* nav = screen->navigationController())
+        nav->navigationBar()->setTranslucent(false);
+}
+
+ui::Button* blueButton(ui::View* into, const ui::Rect& frame, const QString& title)
+{
+    auto* b = into->add<ui::Button>(frame);
+    b->setTitle(title);
+    b->setTitleFont(ui::boldSystemFont(20));
+    const ui::Image blue = TalvoViewStyle::CreateImageWithColor(ui::rgb(0, 63, 152));
+    b->setBackgroundImage(blue, ui::ControlState::Normal);
+    b->setBackgroundImage(blue, ui::ControlState::Highlighted);
+    return b;
+}
+
 }  // namespace mydoctor
 
 MyDoctorInviteViewController::MyDoctorInviteViewController() { setTitle(QStringLiteral("结对医生")); }

@@ -58,4 +58,9 @@ ui::TableViewCell* inviteRow(ui::TableView* table, const QVariantMap& entry, int
 // The application screen ("MyDoctorSubmitController") for the code, pushed without animation.
 void openApplication(ui::ViewController* from, const QString& code);
 
+// The bar of the code road's screens: opaque from the first of them on.
+void makeBarOpaque(ui::ViewController* screen);
+// The blue button of the pairing forms, bold white title in every state.
+ui::Button* blueButton(ui::View* into, const ui::Rect& frame, const QString& title);
+
 }  // namespace mydoctor

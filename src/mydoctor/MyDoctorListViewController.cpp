@@ -1,5 +1,6 @@
 #include "MyDoctorListViewController.h"
 
+#include "MyDoctorInviteViewController.h"
 #include "MyDoctorViewController.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
@@ -27,7 +28,7 @@ void MyDoctorListViewController::viewDidLoad()
     nameLabel->setTextAlignment(Qt::AlignHCenter);
     view()->addSubview(nameLabel);
 
-    confirmButton = mydoctor::confirmButton(view(), ui::Rect(10, 130, 300, 45));
+    confirmButton = mydoctor::blueButton(view(), ui::Rect(10, 130, 300, 45), QStringLiteral("确  定"));
     confirmButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MyDoctorListViewController::presAct));
 }
 

@@ -1,5 +1,7 @@
 #include "MyDoctorSubmitController.h"
 
+#include "MyDoctorInviteViewController.h"
+
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
 
@@ -28,12 +30,7 @@ void MyDoctorSubmitController::viewDidLoad()
     TextView->setReturnKeyType(ui::ReturnKeyType::Done);
     TextView->setDelegate(this);
 
-    submitButton = view()->add<ui::Button>(ui::Rect(10, 170, 300, 45));
-    submitButton->setTitle(QStringLiteral("提   交"));
-    submitButton->setTitleFont(ui::boldSystemFont(20));
-    const ui::Image blue = CreateImageWithColor(ui::rgb(0, 63, 152));
-    submitButton->setBackgroundImage(blue, ui::ControlState::Normal);
-    submitButton->setBackgroundImage(blue, ui::ControlState::Highlighted);
+    submitButton = mydoctor::blueButton(view(), ui::Rect(10, 170, 300, 45), QStringLiteral("提   交"));
     submitButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MyDoctorSubmitController::submitAction));
 }
 

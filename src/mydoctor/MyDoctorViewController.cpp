@@ -1,5 +1,6 @@
 #include "MyDoctorViewController.h"
 
+#include "MyDoctorInviteViewController.h"
 #include "MyDoctorListViewController.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
@@ -9,27 +10,6 @@
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
-
-namespace mydoctor {
-
-void makeBarOpaque(ui::ViewController* screen)
-{
-    if (auto* nav = screen->navigationController())
-        nav->navigationBar()->setTranslucent(false);
-}
-
-ui::Button* confirmButton(ui::View* into, const ui::Rect& frame)
-{
-    auto* b = into->add<ui::Button>(frame);
-    b->setTitle(QStringLiteral("确  定"));
-    b->setTitleFont(ui::boldSystemFont(20));
-    const ui::Image blue = TalvoViewStyle::CreateImageWithColor(ui::rgb(0, 63, 152));
-    b->setBackgroundImage(blue, ui::ControlState::Normal);
-    b->setBackgroundImage(blue, ui::ControlState::Highlighted);
-    return b;
-}
-
-}  // namespace mydoctor
 
 MyDoctorViewController::MyDoctorViewController() { setTitle(QStringLiteral("添加我的医生")); }
 
@@ -52,7 +32,7 @@ void MyDoctorViewController::viewDidLoad()
     code->setReturnKeyType(ui::ReturnKeyType::Done);
     code->setDelegate(this);
 
-    confirmButton = mydoctor::confirmButton(view(), ui::Rect(10, 236, 300, 45));
+    confirmButton = mydoctor::blueButton(view(), ui::Rect(10, 236, 300, 45), QStringLiteral("确  定"));
     confirmButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MyDoctorViewController::presAct));
 }
 

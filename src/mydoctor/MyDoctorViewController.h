@@ -19,10 +19,3 @@ public:
 private:
     bool asking_ = false;  // a lookup is under way
 };
-
-namespace mydoctor {
-// The bar of the code road's screens: opaque from the first of them on.
-void makeBarOpaque(ui::ViewController* screen);
-// The button "确  定" of the code road.
-ui::Button* confirmButton(ui::View* into, const ui::Rect& frame);
-}  // namespace mydoctor
