@@ -87,12 +87,10 @@ protected:
     template <typename T>
     T* top()
     {
-        waitUntil([this] {
-            auto* t = dynamic_cast<T*>(nav->topViewController().get());
-            return t && t->view()->frame().left() == 0 && ui::Spinner::onScreenCount() == 0;
-        });
+        T* screen = waitForTop<T>();
+        waitUntil([] { return ui::Spinner::onScreenCount() == 0; });
         settle();
-        return dynamic_cast<T*>(nav->topViewController().get());
+        return screen;
     }
 
     // "我的医生" as the health-records menu opens it, its tiles shown.
@@ -198,7 +196,7 @@ TEST_F(MyDoctorWalk, PairByScanningTheSampleQrThenChat)
     tapAlertButton(0);
     ASSERT_EQ(top<MyDoctorInviteViewController>(), hub);
 
-    // Back on the grid: under review, and a tap opens nothing.
+    // Back on the grid: under review, the tile cannot be tapped.
     backToGrid(4);
     EXPECT_EQ(textsOn(3), (QStringList{"王建国", "(正在审核)"}));
     EXPECT_FALSE(tile(3)->isEnabled());
@@ -233,21 +231,29 @@ TEST_F(MyDoctorWalk, PairByScanningTheSampleQrThenChat)
     ASSERT_EQ(rows(chat->TableList), 20);
     EXPECT_FALSE(chat->history_question_button->isHidden());
     QStringList senders;
-    int voiceRow = -1;
+    int pictureRow = -1, voiceRow = -1;
     for (int i = 0; i < 20; ++i) {
         const QVariantMap item = chat->list_data_array.value(i).toMap();
         senders << item.value(QStringLiteral("sender_name")).toString();
-        if (item.value(QStringLiteral("msg_type")) == QLatin1String("3"))
+        const QString kind = item.value(QStringLiteral("msg_type")).toString();
+        if (kind == QLatin1String("3"))
             voiceRow = i;
+        else if (kind == QLatin1String("2") && voiceRow < 0)
+            pictureRow = i;
     }
     EXPECT_TRUE(senders.contains(QStringLiteral("张晓明")) && senders.contains(QStringLiteral("李秀英")));
-    ASSERT_GE(voiceRow, 0);
-    // The voice row in the middle of the screen.
-    const double y = chat->TableList->rectForRowAtIndexPath({0, voiceRow}).top() - 150;
-    chat->TableList->setContentOffset(ui::Point(0, std::clamp(y, 0.0, chat->TableList->maxOffset().y())), false);
+    ASSERT_GE(pictureRow, 0);
+    ASSERT_GT(voiceRow, pictureRow);
+    // The doctor's picture and the voice message after it, just below the history button.
+    ui::TableView* table = chat->TableList;
+    table->setContentOffset(ui::Point(0, std::min(table->rectForRowAtIndexPath({0, pictureRow}).top() - 45, table->maxOffset().y())),
+                            false);
     settle();
+    auto* thumb = findAll<ui::ImageView>(findAll<ui::Button>(table->cellForRowAtIndexPath({0, pictureRow})).at(0)).at(0);
+    const QImage placeholder = ui::Image::named(QStringLiteral("expert_online_default_pic.png")).qimage();
+    EXPECT_TRUE(waitUntil([&] { return !thumb->image().isNull() && thumb->image().qimage() != placeholder; }, 8000));
     ui::Button* voiceButton = nullptr;
-    for (auto* b : findAll<ui::Button>(chat->TableList->cellForRowAtIndexPath({0, voiceRow})))
+    for (auto* b : findAll<ui::Button>(table->cellForRowAtIndexPath({0, voiceRow})))
         if (labelWithText(b, QStringLiteral("5\"")))
             voiceButton = b;
     ASSERT_TRUE(voiceButton);
@@ -260,6 +266,9 @@ TEST_F(MyDoctorWalk, PairByScanningTheSampleQrThenChat)
     ASSERT_TRUE(copy && copy != chat);
     EXPECT_TRUE(copy->isHistory());
     ASSERT_TRUE(waitUntil([&] { return rows(copy->TableList) == 25; }, 8000));
+    // Opened at its end, the newest message last.
+    ui::TableView* all = copy->TableList;
+    EXPECT_TRUE(waitUntil([&] { return all->contentOffset().y() > 0 && all->contentOffset().y() == all->maxOffset().y(); }));
     settle();
     grab(window(), QStringLiteral("mydoctor_walk_3_history"));
     nav->popViewControllerAnimated(false);
