@@ -44,7 +44,9 @@ bool save(const QImage& image, const QString& path)
     return true;
 }
 
-// 98 × 140 pixels: the 49 × 70 point picture frame of the doctor rows at 2×.
+// 98 × 140 pixels: the 49 × 70 point picture frame of the doctor rows at 2×. The disc sits
+// whole inside the middle square (rows 21–118), which is what a square head filled from this
+// picture shows (the chat, the doctor's page); the name band lies below that square.
 QImage portrait(const QString& name, int deptId)
 {
     QImage image(98, 140, QImage::Format_RGB32);
@@ -55,15 +57,16 @@ QImage portrait(const QString& name, int deptId)
     const QColor colour = departmentColour(deptId);
     p.setPen(Qt::NoPen);
     p.setBrush(colour.lighter(150));
-    p.drawRect(0, 104, 98, 36);
+    p.drawRect(0, 121, 98, 19);
     p.setBrush(colour);
-    p.drawEllipse(QRectF(9, 18, 80, 80));
+    const QRectF disc(11, 32, 76, 76);
+    p.drawEllipse(disc);
     p.setPen(Qt::white);
-    p.setFont(cjkFont(42, true));
-    p.drawText(QRectF(9, 18, 80, 80), Qt::AlignCenter, name.left(1));
+    p.setFont(cjkFont(40, true));
+    p.drawText(disc, Qt::AlignCenter, name.left(1));
     p.setPen(colour.darker(160));
-    p.setFont(cjkFont(15, false));
-    p.drawText(QRectF(0, 106, 98, 32), Qt::AlignCenter, name);
+    p.setFont(cjkFont(13, false));
+    p.drawText(QRectF(0, 121, 98, 19), Qt::AlignCenter, name);
     return image;
 }
 

@@ -121,10 +121,15 @@ void MyDoctorPatientOnlineConsultationViewController::detailPost()
             if (ticket != self->loadTicket_)
                 return;  // a newer request was sent since
             self->list_data_array = ListForKey(reply);
+            const bool more = ReadInteger(ObjectForKey(reply, QStringLiteral("page_count"))) >= 2;
             if (self->history_question_button)
-                self->history_question_button->setHidden(ReadInteger(ObjectForKey(reply, QStringLiteral("page_count"))) < 2);
+                self->history_question_button->setHidden(!more);
             if (!self->TableList)
                 return;
+            // The history button lies over the table's top: the oldest message starts below it.
+            const bool under = more && self->history_question_button;
+            if (under != bool(self->TableList->tableHeaderView()))
+                self->TableList->setTableHeaderView(under ? new ui::View(ui::Rect(0, 0, 320, 45)) : nullptr);
             self->TableList->reloadData();
             self->timer();
         });

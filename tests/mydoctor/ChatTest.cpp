@@ -148,6 +148,10 @@ TEST_F(Chat, AHistoryWithEveryKindOfMessageAndItsReadOnlyCopy)
     EXPECT_EQ(rowTexts(table, 1), (QStringList{QStringLiteral("李慧敏"), answer, QStringLiteral("2026-12-15 10:02")}));
     EXPECT_TRUE(rowTexts(table, 3).contains(QStringLiteral("12\"")));
     EXPECT_FALSE(screen->history_question_button->isHidden());
+    // Scrolled to the top, the oldest message starts below the history button lying over the table.
+    table->setContentOffset(table->minOffset(), false);
+    EXPECT_GE(table->frame().top() + table->rectForRowAtIndexPath({0, 0}).top() - table->contentOffset().y(),
+              screen->history_question_button->frame().bottom());
     settle();
     grab(window(), QStringLiteral("mydoctor_chat"));
     // The patient's own rows keep the default head at the right; the doctor's photo comes in at the left.
@@ -209,6 +213,7 @@ TEST_F(Chat, ATeamIsAskedByTeamIdButWrittenToById)
     EXPECT_EQ(sent(QStringLiteral("HT001008")).value("team_id"), 9001);
     EXPECT_EQ(api.count(QStringLiteral("HT001005")), 0);
     EXPECT_TRUE(screen->history_question_button->isHidden());  // a single page
+    EXPECT_EQ(screen->TableList->rectForRowAtIndexPath({0, 0}).top(), 0);
 
     screen->input.content->setText(QStringLiteral("请问下次复诊是什么时候？"));
     tap(screen->input.send);

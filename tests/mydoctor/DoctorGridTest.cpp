@@ -106,6 +106,24 @@ protected:
                 return true;
         return false;
     }
+    // Every text on the tile lies where its picture is plain white, off the figure drawn on it.
+    bool textsOnPlainGround(ui::Button* tile)
+    {
+        const QImage picture = tile->grab().toImage();
+        const double scale = picture.width() / tile->frame().width();
+        for (auto* l : findAll<ui::Label>(screen->scrollView)) {
+            if (!isShown(l) || l->text().isEmpty() || !tile->frame().contains(l->frame()))
+                continue;
+            QRectF text(QPointF(), l->sizeThatFits(l->frame().size()));
+            text.moveCenter(l->frame().center() - tile->frame().topLeft());
+            const QRect pixels = QRectF(text.topLeft() * scale, text.size() * scale).toAlignedRect() & picture.rect();
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    if (picture.pixelColor(x, y) != QColor(Qt::white))
+                        return false;
+        }
+        return true;
+    }
     static bool shows(ui::Button* tile, const char* picture)
     {
         return tile->backgroundImage().qimage() == ui::Image::named(QLatin1String(picture)).qimage();
@@ -189,6 +207,7 @@ TEST_F(Grid, EachTileShowsItsStateAndOpensWhatItStandsFor)
         EXPECT_TRUE(shows(shown[i], expected[i].picture));
         EXPECT_EQ(shown[i]->isEnabled(), expected[i].enabled);
         EXPECT_EQ(dotOn(shown[i]), expected[i].dot);
+        EXPECT_TRUE(textsOnPlainGround(shown[i]));
     }
 
     tap(shown[2]);  // under review

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSet>
 
 #include <algorithm>
@@ -247,6 +248,32 @@ TEST(MyDoctorData, ADoctorOfTheHospitalKeepsHisNameAndDepartment)
         QString error;
         EXPECT_FALSE(server.load(&error)) << c.what;
         EXPECT_TRUE(error.contains(QStringLiteral("doctors.json"))) << error.toStdString();
+    }
+}
+
+// The chat and the doctor's page fill a square head from a portrait: the middle square shows
+// the disc whole, framed by the plain ground, and nothing of the name band below it.
+TEST(MyDoctorData, APortraitFillsASquareHeadWithItsWholeDisc)
+{
+    const QDir www(SampleServer::defaultDataDir() + QStringLiteral("/www"));
+    QStringList portraits;
+    for (const QString& name : QDir(www.filePath(QStringLiteral("doctors"))).entryList({QStringLiteral("*.png")}))
+        portraits << www.filePath(QStringLiteral("doctors/") + name);
+    for (const QString& name : QDir(www.filePath(QStringLiteral("mydoctor"))).entryList({QStringLiteral("staff_*.png")}))
+        portraits << www.filePath(QStringLiteral("mydoctor/") + name);
+    ASSERT_GT(portraits.size(), 20);
+    for (const QString& path : portraits) {
+        SCOPED_TRACE(path.toStdString());
+        const QImage image(path);
+        ASSERT_FALSE(image.isNull());
+        ASSERT_GT(image.height(), image.width());
+        const QRgb ground = image.pixel(0, 0);
+        const int top = (image.height() - image.width()) / 2, bottom = top + image.width() - 1;
+        for (int x = 0; x < image.width(); ++x) {
+            ASSERT_EQ(image.pixel(x, top), ground) << "top edge, x " << x;
+            ASSERT_EQ(image.pixel(x, bottom), ground) << "bottom edge, x " << x;
+        }
+        EXPECT_NE(image.pixel(image.width() / 2, image.height() / 2 - image.width() / 3), ground) << "the disc";
     }
 }
 
