@@ -489,15 +489,19 @@ TEST_F(Pairing, OverlayTicksOnlyWhileOnScreen)
     ASSERT_TRUE(waitUntil([&] { return overlay->isTicking(); }));
     EXPECT_EQ(overlay->frameRect(), ui::Rect(30, scanner->view()->height() / 2 - 160, 260, 200));
 
-    // A tick: the cross over the frame's middle, faded and gone within the second.
-    const auto crosses = [&] { return overlay->findChildren<ui::ImageView*>().size(); };
+    // A tick: the cross over the frame's middle, faded and gone within the second. The timer
+    // ticks too, so the cross of this tick is the one that was not there before.
+    const QList<ui::ImageView*> before = overlay->findChildren<ui::ImageView*>();
     overlay->fire();
-    ASSERT_EQ(crosses(), 1);
-    auto* cross = overlay->findChild<ui::ImageView*>();
+    QPointer<ui::ImageView> cross;
+    for (auto* c : overlay->findChildren<ui::ImageView*>())
+        if (!before.contains(c))
+            cross = c;
+    ASSERT_TRUE(cross);
     EXPECT_EQ(cross->frame().center(), overlay->frameRect().center());
     EXPECT_EQ(cross->frame().size(), ui::Size(90, 90));
     grab(window(), QStringLiteral("mydoctor-reader"));
-    EXPECT_TRUE(waitUntil([&] { return crosses() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return cross.isNull(); }));
     // Drawing again starts no second timer.
     overlay->repaint();
     EXPECT_TRUE(overlay->isTicking());
