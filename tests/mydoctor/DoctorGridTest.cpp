@@ -77,6 +77,8 @@ protected:
         api.script(QStringLiteral("HT001006"), list(doctors));
         screen = open(std::make_shared<MyDoctorAlreadyController>());
         ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT001006")));
+        // The request is out; the tiles come with its reply.
+        ASSERT_TRUE(waitUntil([&] { return tiles().size() == size_t(doctors.size()) + 1; }));
         settle();
     }
 
