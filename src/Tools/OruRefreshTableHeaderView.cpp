@@ -1,24 +1,8 @@
 #include "OruRefreshTableHeaderView.h"
 
 OruRefreshTableHeaderView::OruRefreshTableHeaderView(const ui::Rect& frame)
-    : OruRefreshView(frame, Look{ui::rgb(239, 239, 239), 12, 30, ui::Rect(25, 10, 27, 50), "上拉即可更新...", 70})
+    : OruRefreshViewWithDelegate(frame, Look{ui::rgb(239, 239, 239), 12, 30, ui::Rect(25, 10, 27, 50), "上拉即可更新...", 70})
 {
-}
-
-bool OruRefreshTableHeaderView::delegateIsLoading()
-{
-    return _delegate && _delegate->oruRefreshTableHeaderDataSourceIsLoading(this);
-}
-
-void OruRefreshTableHeaderView::delegateDidTrigger()
-{
-    if (_delegate)
-        _delegate->oruRefreshTableHeaderDidTriggerRefresh(this);
-}
-
-std::optional<QDateTime> OruRefreshTableHeaderView::delegateLastUpdated()
-{
-    return _delegate ? _delegate->oruRefreshTableHeaderDataSourceLastUpdated(this) : std::nullopt;
 }
 
 bool OruRefreshTableHeaderView::releaseTriggers(const ui::ScrollView* scrollView) const

@@ -64,3 +64,42 @@ protected:
 private:
     Look look_;
 };
+
+// The list screen behind one kind of refresh view; Kind names the view, so one screen can serve
+// a header and a footer apart.
+template <class Kind>
+class OruRefreshDelegate {
+public:
+    virtual ~OruRefreshDelegate() = default;
+    virtual void oruRefreshTableHeaderDidTriggerRefresh(Kind* view) = 0;
+    virtual bool oruRefreshTableHeaderDataSourceIsLoading(Kind* view) = 0;
+    // Optional; none (the default) leaves the last-update line empty.
+    virtual std::optional<QDateTime> oruRefreshTableHeaderDataSourceLastUpdated(Kind*) { return std::nullopt; }
+};
+
+// A refresh view that reaches its screen through OruRefreshDelegate<Kind>; Kind is the view itself.
+template <class Kind>
+class OruRefreshViewWithDelegate : public OruRefreshView {
+public:
+    OruRefreshDelegate<Kind>* delegate() const { return _delegate; }
+    void setDelegate(OruRefreshDelegate<Kind>* delegate) { _delegate = delegate; }
+
+protected:
+    using OruRefreshView::OruRefreshView;
+
+    bool delegateIsLoading() override { return _delegate && _delegate->oruRefreshTableHeaderDataSourceIsLoading(self()); }
+    void delegateDidTrigger() override
+    {
+        if (_delegate)
+            _delegate->oruRefreshTableHeaderDidTriggerRefresh(self());
+    }
+    std::optional<QDateTime> delegateLastUpdated() override
+    {
+        return _delegate ? _delegate->oruRefreshTableHeaderDataSourceLastUpdated(self()) : std::nullopt;
+    }
+
+private:
+    Kind* self() { return static_cast<Kind*>(this); }
+
+    OruRefreshDelegate<Kind>* _delegate = nullptr;  // the screen, which owns this view
+};

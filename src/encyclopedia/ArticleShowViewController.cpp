@@ -1,7 +1,7 @@
 #include "ArticleShowViewController.h"
 
+#include "EncyclopediaKit.h"
 #include "news/NewsRows.h"
-#include "news/NewsText.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
@@ -66,7 +66,7 @@ void ArticleShowViewController::viewDidLoad()
     picture->setCornerRadius(1);
 
     const QString content = ObjectForKey(ReturnData, QStringLiteral("content")).toString();
-    const QString cleaned = news::cleanArticlePage(content);
+    const QString cleaned = encyclopedia::cleanArticlePageText(content);
     const double h = textHeight(cleaned);
 
     if (haveList) {

@@ -2,15 +2,10 @@
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "ui/NavigationController.h"
-#include "ui/TextView.h"
 #include "ui/Window.h"
 
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextDocument>
 
-#include <cmath>
 #include <initializer_list>
 
 namespace encyclopedia {
@@ -34,11 +29,6 @@ const Step kP{"<p>", ""}, kLdquo{"&ldquo;", "\u201C"}, kRdquo{"&rdquo;", "\u201D
 }  // namespace
 
 double screenWidth() { return 320; }
-
-double contentHeight()
-{
-    return ui::Window::screenHeight() - ui::NavigationBar::kStatusHeight - ui::NavigationBar::kBarHeight;
-}
 
 QString flattenHTML(const QString& html)
 {
@@ -154,16 +144,6 @@ void addNoDataView(ui::View* parent, bool withPicture)
     label->setTextColor(QColor(165, 205, 208));
 }
 
-double textHeight(const QString& text, const QFont& font, double width)
-{
-    QTextDocument doc;
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(0);
-    doc.setTextWidth(width);
-    doc.setPlainText(text);
-    return std::ceil(doc.size().height());
-}
-
 double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const QString& text, double measured,
                    const QColor& border, double cardExtra, double textExtra, double labelWidth)
 {
@@ -177,29 +157,8 @@ double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const
     auto* label = card->add<ui::Label>(ui::Rect(10, 5, labelWidth, 30));
     label->setText(title);
     label->setFont(ui::boldSystemFont(18));
-    auto* body = card->add<ui::TextView>(ui::Rect(8, 45, width - 32, measured + textExtra));
-    body->setBackgroundColor(Qt::transparent);
-    body->setFont(ui::systemFont(15));
-    body->setEditable(false);
-    QPlainTextEdit* edit = body->editor();
-    edit->document()->setDocumentMargin(0);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A drag on the text moves the page under it.
-    edit->setAttribute(Qt::WA_TransparentForMouseEvents);
-    body->setText(text);
+    card->addSubview(reports::readOnlyTextView(ui::Rect(8, 45, width - 32, measured + textExtra), text, ui::systemFont(15)));
     return measured + cardExtra;
-}
-
-ui::Button* backHomeButton(double size, std::function<void()> action)
-{
-    auto* button = new ui::Button(ui::Rect(0, 0, size, size));
-    button->setImage(ui::Image::named(QStringLiteral("back_home.png")), ui::ControlState::Normal);
-    button->setImage(ui::Image::named(QStringLiteral("back_home_touch.png")), ui::ControlState::Highlighted);
-    button->addTarget(ui::ControlEvent::TouchUpInside, [action = std::move(action)](ui::Control*) {
-        if (action)
-            action();
-    });
-    return button;
 }
 
 }  // namespace encyclopedia

@@ -4,6 +4,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/View.h"
+#include "visit/ReportHelpers.h"
 
 #include <QColor>
 #include <QFont>
@@ -15,12 +16,15 @@
 // Pieces every screen of the encyclopedia and the triage shares.
 namespace encyclopedia {
 
-inline QColor themeBlue() { return QColor(0, 63, 152); }
-inline QColor grey(int level) { return QColor(level, level, level); }
+// The colours, the content height, the text measure and the home-style back button
+// (back_home.png) are the report screens' own.
+using reports::backHomeButton;
+using reports::contentHeight;
+using reports::grey;
+using reports::textHeight;
+using reports::themeBlue;
 
 double screenWidth();
-// The screen's height less the status and navigation bars (64 points).
-double contentHeight();
 
 // Server text as plain text. Each chain replaces a fixed list of HTML remnants; the first three
 // then strip every remaining tag with flattenHTML().
@@ -48,16 +52,10 @@ ui::TableView* plainTable(const ui::Rect& frame);
 // "暂无数据" where a search found nothing: under the picture "qmtt_al.png", or alone in the middle.
 void addNoDataView(ui::View* parent, bool withPicture = true);
 
-// The height of the text wrapped in the width, as the text views lay it out.
-double textHeight(const QString& text, const QFont& font, double width);
-
 // A white card with a title over a line and the text below it, at y in the scroll view's
 // content; `measured` is the text's height, the card and the text view are that much higher than
 // it. Answers the card's height.
 double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const QString& text, double measured,
                    const QColor& border, double cardExtra = 65, double textExtra = 10, double labelWidth = 100);
-
-// The home-style back button of the navigation bar (back_home.png).
-ui::Button* backHomeButton(double size, std::function<void()> action);
 
 }  // namespace encyclopedia

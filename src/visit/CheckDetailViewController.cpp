@@ -16,9 +16,7 @@ CheckDetailViewController::CheckDetailViewController()
 void CheckDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, reports::contentHeight()));
-    ScrollView->setShowsHorizontalScrollIndicator(false);
-    ScrollView->setShowsVerticalScrollIndicator(false);
+    addScrollView();
 
     const auto text = [this](const char* key) { return StringForKey(resuleDict_, QLatin1String(key)); };
     ListArray = {

@@ -29,9 +29,7 @@ ExamineDetailViewController::ExamineDetailViewController() { setTitle(QStringLit
 void ExamineDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, reports::contentHeight()));
-    ScrollView->setShowsHorizontalScrollIndicator(false);
-    ScrollView->setShowsVerticalScrollIndicator(false);
+    addScrollView();
 
     const QVariantMap record = ObjectForKey(resuleDict_, QStringLiteral("general_assay")).toMap();
     const auto text = [&record](const char* key) { return StringForKey(record, QLatin1String(key)); };

@@ -4,6 +4,8 @@
 #include "ui/DateTimePanel.h"
 #include "ui/Switch.h"
 
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -25,6 +27,41 @@ TEST(TimePicker, WheelsGoRoundOnTheirOwnAndReportEachTurn)
     picker.turnWheel(0, 24);                   // a whole turn changes nothing
     picker.turnWheel(2, 1);                    // there is no third wheel
     EXPECT_EQ(changes, 3);
+}
+
+// Both pickers share the finger handling: a tap on a row above or below the middle line brings
+// that row to the middle of the wheel under the finger; the mouse wheel turns it one row.
+TEST(WheelPicker, ATapOrTheMouseWheelTurnsTheWheelUnderIt)
+{
+    const auto scroll = [](QWidget* w, QPointF at, int dy) {
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    ui::TimePicker time(ui::Rect(0, 0, 320, 216));  // the middle line at 108, rows 36 high
+    time.setTime(QTime(10, 30));
+    int changes = 0;
+    time.addTarget(ui::ControlEvent::ValueChanged, [&](ui::Control*) { ++changes; });
+    QTest::mouseClick(&time, Qt::LeftButton, {}, QPoint(200, 144));  // one row below, minutes
+    EXPECT_EQ(time.time(), QTime(10, 31));
+    QTest::mouseClick(&time, Qt::LeftButton, {}, QPoint(20, 40));    // two rows above, hours
+    EXPECT_EQ(time.time(), QTime(8, 31));
+    QTest::mouseClick(&time, Qt::LeftButton, {}, QPoint(100, 120));  // on the middle line
+    scroll(&time, QPointF(300, 50), 120);
+    EXPECT_EQ(time.time(), QTime(8, 30));
+    time.setEnabled(false);
+    QTest::mouseClick(&time, Qt::LeftButton, {}, QPoint(200, 144));
+    scroll(&time, QPointF(300, 50), 120);
+    EXPECT_EQ(time.time(), QTime(8, 30));
+    EXPECT_EQ(changes, 3);
+
+    ui::DatePicker date(ui::Rect(0, 0, 320, 216));  // year, month and day wheels
+    date.setDate(QDateTime(QDate(2024, 1, 31), QTime(9, 0)));
+    QTest::mouseClick(&date, Qt::LeftButton, {}, QPoint(180, 150));  // month, one row below
+    EXPECT_EQ(date.date().date(), QDate(2024, 2, 29));
+    QTest::mouseClick(&date, Qt::LeftButton, {}, QPoint(300, 70));   // day, one row above
+    EXPECT_EQ(date.date().date(), QDate(2024, 2, 28));
+    scroll(&date, QPointF(10, 100), -120);                           // year, one row on
+    EXPECT_EQ(date.date().date(), QDate(2025, 2, 28));
 }
 
 TEST(DateTimePanel, ShowsTheWheelsOfItsModeAndKeepsOneMoment)

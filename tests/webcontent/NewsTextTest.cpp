@@ -1,5 +1,5 @@
-// The clean-up of news texts: the two chains and the tag stripper.
-#include "encyclopedia/news/NewsText.h"
+// The clean-up of news texts: the two article chains and the tag stripper.
+#include "encyclopedia/EncyclopediaKit.h"
 
 #include "support/Screens.h"
 
@@ -32,7 +32,7 @@ TEST(NewsText, ChainsAndTagStripper)
     };
     for (const auto& c : cases) {
         const QString in = QString::fromUtf16(c.in);
-        EXPECT_EQ(news::cleanArticleRow(in), QString::fromUtf16(c.row)) << in.toStdString();
-        EXPECT_EQ(news::cleanArticlePage(in), QString::fromUtf16(c.page)) << in.toStdString();
+        EXPECT_EQ(encyclopedia::cleanArticleRowText(in), QString::fromUtf16(c.row)) << in.toStdString();
+        EXPECT_EQ(encyclopedia::cleanArticlePageText(in), QString::fromUtf16(c.page)) << in.toStdString();
     }
 }

@@ -1,8 +1,7 @@
 #include "NewsRows.h"
 
-#include "NewsText.h"
-
 #include "Tools/Categories.h"
+#include "encyclopedia/EncyclopediaKit.h"
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -57,7 +56,7 @@ void fillArticleRow(ui::TableViewCell* cell, const QVariantMap& row, double text
                                 ? ObjectForKey(row, QStringLiteral("summary")).toString()
                                 : ObjectForKey(row, QStringLiteral("content")).toString();
     auto* text = cell->contentView()->add<ui::Label>(ui::Rect(textX, 24, textWidth, 35));
-    text->setText(cleanArticleRow(summary));
+    text->setText(encyclopedia::cleanArticleRowText(summary));
     text->setFont(ui::boldSystemFont(13));
     text->setTextColor(QColor(120, 120, 120));
     text->setNumberOfLines(2);
