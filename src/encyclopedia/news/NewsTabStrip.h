@@ -30,7 +30,7 @@ public:
 
 // The news screen's tab slide-switch: a scrollable strip of tab titles over stacked pages, with
 // a marker under the chosen tab. Tapping a title brings its page; swiping the pages moves the
-// marker. (The encyclopedia's shared slide-switch may take its place.)
+// marker.
 class NewsTabStrip : public ui::View, public ui::ScrollViewDelegate {
     Q_OBJECT
 public:
