@@ -115,7 +115,7 @@ def plist(items):
 
 
 def data_files():
-    write(f"{PLISTS}/building_floor_part_1.plist", plist([f"{name},{pid}" for pid, name, *_ in PARTS]))
+    write(f"{PLISTS}/building_floor_sections.plist", plist([f"{name},{pid}" for pid, name, *_ in PARTS]))
     write(f"{PLISTS}/building_floor_position_1.plist",
           plist([",".join(f"{x},{y}" for x, y in poly) for _, _, poly, _, _ in PARTS]))
     buildings = [{"id": pid, "build_name": name,
