@@ -1,4 +1,5 @@
 #include "ClockRemindAddViewController.h"
+#include "SelfTestViews.h"
 
 #include "ClockController.h"
 #include "ReminderFile.h"
@@ -147,13 +148,7 @@ ui::TableViewCell* ClockRemindAddViewController::cellForRowAtIndexPath(ui::Table
 {
     const int row = indexPath.row;
     if (table->tag() == kRepeatTag) {
-        const QString id = QStringLiteral("RepeatIdentifier");
-        auto* cell = table->dequeueReusableCellWithIdentifier(id);
-        if (!cell)
-            cell = new ui::TableViewCell(ui::CellStyle::Default, id);
-        cell->contentView()->removeSubviewsLater();
-        cell->setBackgroundColor(Qt::white);
-        cell->setBorder(0.5, ui::rgb(235, 239, 240));
+        auto* cell = selftest::whiteRowCell(table, QStringLiteral("RepeatIdentifier"));
         auto* text = cell->contentView()->add<ui::Label>(ui::Rect(10, 0, 200, 46));
         text->setText(repeatArray.value(row));
         return cell;

@@ -1,4 +1,5 @@
 #include "ClockRemindViewController.h"
+#include "SelfTestViews.h"
 
 #include "ClockRemindAddViewController.h"
 #include "ReminderFile.h"
@@ -70,13 +71,7 @@ int ClockRemindViewController::numberOfRowsInSection(ui::TableView*, int) { retu
 
 ui::TableViewCell* ClockRemindViewController::cellForRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath)
 {
-    const QString id = QStringLiteral("EncyclopediasIdentifier");
-    auto* cell = table->dequeueReusableCellWithIdentifier(id);
-    if (!cell)
-        cell = new ui::TableViewCell(ui::CellStyle::Default, id);
-    cell->contentView()->removeSubviewsLater();
-    cell->setBackgroundColor(Qt::white);
-    cell->setBorder(0.5, ui::rgb(235, 239, 240));
+    auto* cell = selftest::whiteRowCell(table, QStringLiteral("EncyclopediasIdentifier"));
     cell->setSelectionStyle(ui::SelectionStyle::None);
 
     const QVariantMap entry = timeLocalArray.value(indexPath.row).toMap();

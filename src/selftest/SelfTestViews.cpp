@@ -95,4 +95,15 @@ void FormScreen::textFieldDidBeginEditing(ui::TextField* textField)
 
 void FormScreen::textFieldDidEndEditing(ui::TextField*) { ScrollView->setContentOffset(ui::Point(0, 0), true); }
 
+ui::TableViewCell* whiteRowCell(ui::TableView* table, const QString& id)
+{
+    auto* cell = table->dequeueReusableCellWithIdentifier(id);
+    if (!cell)
+        cell = new ui::TableViewCell(ui::CellStyle::Default, id);
+    cell->contentView()->removeSubviewsLater();
+    cell->setBackgroundColor(Qt::white);
+    cell->setBorder(0.5, ui::rgb(235, 239, 240));
+    return cell;
+}
+
 }  // namespace selftest

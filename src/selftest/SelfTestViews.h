@@ -6,6 +6,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
 #include "ui/ViewController.h"
 
 // The pieces the self-test screens share.
@@ -20,6 +21,9 @@ QevTextField* numberField(ui::View* parent, const ui::Rect& frame, const QString
                           ui::TextFieldDelegate* delegate);
 // A 20 × 20 choice button: "everyday_button1.png", or "everyday_button2.png" when selected.
 ui::Button* choiceButton(ui::View* parent, const ui::Rect& frame);
+// A reminder row of the kind `id`, reused or new, white with a thin grey edge and emptied of the
+// row it showed before.
+ui::TableViewCell* whiteRowCell(ui::TableView* table, const QString& id);
 ui::Label* plainLabel(ui::View* parent, const ui::Rect& frame, const QString& text, const QFont& font);
 
 // The input alert: "提示", the message, "确定"; it only closes.
