@@ -228,6 +228,16 @@ protected:
         waitUntil([&] { return dynamic_cast<HealthDetailViewController*>(nav->topViewController().get()) != nullptr; });
         return dynamic_cast<HealthDetailViewController*>(nav->topViewController().get());
     }
+
+    // "查看结果" on the screen opens the result page with this title and text.
+    void expectResult(ui::ViewController* s, const QString& title, const QString& text)
+    {
+        tap(buttonTitled(s->view(), QStringLiteral("查看结果")));
+        auto* page = resultPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->title(), title);
+        EXPECT_EQ(page->DetailString, text);
+    }
 };
 
 }  // namespace
@@ -331,11 +341,7 @@ TEST_F(SelfTestScreens, WaistHipSexButtonsSelectTheSexTapped)
     type(s->DownField, QStringLiteral("100"));
     settle(nav);
     grab(nav->view(), QStringLiteral("selftest_waisthip_form"));
-    tap(buttonTitled(s->view(), QStringLiteral("查看结果")));
-    auto* page = resultPage();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), QStringLiteral("腰臀比自测"));
-    EXPECT_EQ(page->DetailString, QStringLiteral("根据本计算，您目前体型稍胖，腹部脂肪稍有堆积。请加强锻炼，调整饮食结构。"));
+    expectResult(s, QStringLiteral("腰臀比自测"), QStringLiteral("根据本计算，您目前体型稍胖，腹部脂肪稍有堆积。请加强锻炼，调整饮食结构。"));
 }
 
 TEST_F(SelfTestScreens, SmokingTarButtonsKeepOneChosen)
@@ -352,11 +358,7 @@ TEST_F(SelfTestScreens, SmokingTarButtonsKeepOneChosen)
     tap(buttonTitled(s->view(), QStringLiteral("查看结果")));
     expectCheckAlert(QStringLiteral("请正确输入数值"));
     type(s->CountField, QStringLiteral("20"));
-    tap(buttonTitled(s->view(), QStringLiteral("查看结果")));
-    auto* page = resultPage();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), QStringLiteral("吸烟自测"));
-    EXPECT_EQ(page->DetailString, QStringLiteral("吸烟对您的危害:减少354.86天寿命。"));
+    expectResult(s, QStringLiteral("吸烟自测"), QStringLiteral("吸烟对您的危害:减少354.86天寿命。"));
 }
 
 TEST_F(SelfTestScreens, DueDateTakesThePickedDay)
@@ -366,9 +368,5 @@ TEST_F(SelfTestScreens, DueDateTakesThePickedDay)
     s->DatePicker->setDate(QDateTime(QDate(2014, 3, 1), QTime(0, 10)));
     settle(nav);
     grab(nav->view(), QStringLiteral("selftest_duedate"));
-    tap(buttonTitled(s->view(), QStringLiteral("查看结果")));
-    auto* page = resultPage();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), QStringLiteral("预产期自测"));
-    EXPECT_EQ(page->DetailString, QStringLiteral("您的预产期为：2014-12-06"));
+    expectResult(s, QStringLiteral("预产期自测"), QStringLiteral("您的预产期为：2014-12-06"));
 }
