@@ -2,7 +2,7 @@
 // and finds it under "进行中" in the question records.
 #include "ConsultTestSupport.h"
 
-#include "SampleServer.h"
+#include "support/SampleApi.h"
 
 #include "account/PersonLoginController.h"
 #include "consult/AskQuestion.h"
@@ -27,8 +27,7 @@ namespace {
 
 class SampleWalk : public ::testing::Test {
 protected:
-    std::unique_ptr<lanyi::server::SampleServer> server;
-    std::vector<ScopedEnv> env;
+    SampleApi sample;
     std::shared_ptr<ui::NavigationController> nav;
 
     // The bars as the app colours them at launch.
@@ -40,23 +39,14 @@ protected:
 
     void SetUp() override
     {
-        lanyi::server::ServerOptions options;
-        options.log = [](const QString&) {};
-        server = std::make_unique<lanyi::server::SampleServer>(options);
-        QString error;
-        ASSERT_TRUE(server->load(&error)) << error.toStdString();
-        const int port = server->start(0);
-        ASSERT_GT(port, 0);
-        const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
-        env.emplace_back("LANYI_API_URL", "http://" + host + "/api/exec/1.htm");
-        env.emplace_back("LANYI_PROBE_PUBLIC_HOST", host);
+        ASSERT_EQ(sample.start(), QString());
     }
 
     void TearDown() override
     {
         consult::setNextPick(std::nullopt);
         closeAllScreens();
-        server.reset();
+        sample.stop();
     }
 
     void signInAsSamplePatient();

@@ -2,7 +2,7 @@
 // writes to him, reads 李秀英's chat with its picture and voice, and opens a treatment record.
 #include "consult/ConsultTestSupport.h"
 
-#include "SampleServer.h"
+#include "support/SampleApi.h"
 
 #include "account/PersonLoginController.h"
 #include "mydoctor/MyDoctorAlreadyController.h"
@@ -31,8 +31,7 @@ using Chat = MyDoctorPatientOnlineConsultationViewController;
 class MyDoctorWalk : public ConsultTest {
 protected:
     QTemporaryDir state;
-    std::unique_ptr<lanyi::server::SampleServer> server;
-    std::vector<ScopedEnv> env;
+    SampleApi sample;
     std::shared_ptr<MyDoctorAlreadyController> grid;
 
     void SetUp() override
@@ -49,27 +48,16 @@ protected:
         media::ImagePicker::clearNextPick();
         media::AudioPlayer::setSilentOnly(false);
         closeAllScreens();
-        server.reset();
+        sample.stop();
     }
 
     // The server on its state folder; a restart keeps the port, the sessions and the pairings.
     void startServer(qint64 reviewSeconds)
     {
-        const int port = server ? server->port() : 0;
-        server.reset();
         lanyi::server::ServerOptions options;
-        options.log = [](const QString&) {};
         options.stateDir = state.path();
         options.reviewSeconds = reviewSeconds;
-        server = std::make_unique<lanyi::server::SampleServer>(options);
-        QString error;
-        ASSERT_TRUE(server->load(&error)) << error.toStdString();
-        ASSERT_GT(server->start(port), 0);
-        if (!env.empty())
-            return;
-        const QByteArray host = "127.0.0.1:" + QByteArray::number(server->port());
-        env.emplace_back("LANYI_API_URL", "http://" + host + "/api/exec/1.htm");
-        env.emplace_back("LANYI_PROBE_PUBLIC_HOST", host);
+        ASSERT_EQ(sample.start(options), QString());
     }
 
     void signInAsSamplePatient()

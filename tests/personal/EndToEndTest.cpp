@@ -1,6 +1,6 @@
 // A signed-in person reaches every personal page from the home screen, against the sample api
 // server running in-process.
-#include "SampleServer.h"
+#include "support/SampleApi.h"
 #include "account/PersonInfoController.h"
 #include "account/PersonLoginController.h"
 #include "account/SetPersonalInfoController.h"
@@ -29,16 +29,8 @@ protected:
     void SetUp() override
     {
         lanyi::server::ServerOptions options;
-        options.log = [](const QString&) {};
         options.sms = [](const QString&, const QString&, const QString&) {};
-        server = std::make_unique<lanyi::server::SampleServer>(options);
-        QString error;
-        ASSERT_TRUE(server->load(&error)) << error.toStdString();
-        const int port = server->start(0);
-        ASSERT_GT(port, 0);
-        const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
-        env.emplace_back("LANYI_API_URL", "http://" + host + "/api/exec/1.htm");
-        env.emplace_back("LANYI_PROBE_PUBLIC_HOST", host);
+        ASSERT_EQ(sample.start(options), QString());
         env.emplace_back("LANYI_WEB_HOST", std::nullopt);
 
         delegate = std::make_shared<AppDelegate>();
@@ -49,7 +41,7 @@ protected:
     void TearDown() override
     {
         closeAllScreens();
-        server.reset();
+        sample.stop();
     }
 
     SquareUIMethodsController* homeScreen()
@@ -83,7 +75,7 @@ protected:
         settle();
     }
 
-    std::unique_ptr<lanyi::server::SampleServer> server;
+    SampleApi sample;
     std::vector<ScopedEnv> env;
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<ui::NavigationController> home;
