@@ -127,7 +127,8 @@ void QuestionMineInfoUpload::clearInput()
     if (!content)
         return;
     content->setText(QString());
-    input.fitText(TableList, contentHeight());
+    if (input.fitText(TableList, contentHeight()))
+        changePosition();
 }
 
 void QuestionMineInfoUpload::expert_online_add()
@@ -163,7 +164,12 @@ void QuestionMineInfoUpload::textViewDidEndEditing(ui::TextView*)
     restPanel();
 }
 
-void QuestionMineInfoUpload::textViewDidChange(ui::TextView*) { input.fitText(TableList, contentHeight()); }
+void QuestionMineInfoUpload::textViewDidChange(ui::TextView*)
+{
+    // A taller bar would cover the last message.
+    if (input.fitText(TableList, contentHeight()))
+        changePosition();
+}
 
 bool QuestionMineInfoUpload::shouldChangeTextInRange(ui::TextView* textView, ui::TextRange, const QString& text)
 {

@@ -248,10 +248,12 @@ bool InputBar::measureText()
     return true;
 }
 
-void InputBar::fitText(ui::TableView* table, double bottom)
+bool InputBar::fitText(ui::TableView* table, double bottom)
 {
-    if (measureText())
-        place(table, bottom, lift_, panelInSight_);
+    if (!measureText())
+        return false;
+    place(table, bottom, lift_, panelInSight_);
+    return true;
 }
 
 void InputBar::scrollToEnd(ui::TableView* table)
@@ -277,15 +279,11 @@ void PictureViewer::show(ui::ViewController* screen, const QUrl& address)
     scrollView->setScrollDelegate(this);
     image = scrollView->add<ui::ImageView>(ui::Rect(0, 0, 320, height - 20));
     image->setContentMode(ui::ContentMode::ScaleAspectFit);
-    image->setImage(ui::Image::named(QStringLiteral("expert_online_default_pic.png")));
-    if (address.isValid() && !address.isEmpty()) {
+    image->setImageWithURL(address, ui::Image::named(QStringLiteral("expert_online_default_pic.png")));
+    // The same download as the picture's (the cache makes one of them): the notice goes with it.
+    if (ui::ImageCache::cached(address).isNull() && address.isValid() && !address.isEmpty()) {
         showLoading();
-        QPointer<ui::ImageView> shown = image;
-        ui::ImageCache::load(address, [shown](const ui::Image& picture) {
-            hideLoading();
-            if (shown && !picture.isNull())
-                shown->setImage(picture);
-        });
+        ui::ImageCache::load(address, [](const ui::Image&) { hideLoading(); });
     }
     QPointer<ui::View> owner = background;
     scrollView->addTapHandler([this, owner] {

@@ -68,8 +68,8 @@ struct InputBar {
     void place(ui::TableView* table, double bottom, double lift, bool panelInSight);
     // The bar's height from the text view's text: measured within 165 points and at most 40 high,
     // the bar that height + 30 and the input + 20; 50 and 40 for no text. Moves as place() does,
-    // where the bar last went.
-    void fitText(ui::TableView* table, double bottom);
+    // where the bar last went; whether the height changed.
+    bool fitText(ui::TableView* table, double bottom);
     bool measureText();  // the bar's height from the text, not yet placed; whether it changed
     void resetHeight() { barHeight_ = 50; }  // the bar back to 50 points, whatever the text
     double barHeight() const { return barHeight_; }
