@@ -140,9 +140,9 @@ ui::TableViewCell* QuestionOnlineHistoryList::cellForRowAtIndexPath(ui::TableVie
     // The time ends at the divider, not under "评论": a longer one is drawn smaller.
     const QString created = StringForKey(q, QStringLiteral("create_time"));
     constexpr double kTimeWidth = 240 - 120 - 2;
-    double size = 14;
+    int size = 14;
     while (size > 10 && ui::Label::textSize(created, ui::boldSystemFont(size), 1000).width() > kTimeWidth)
-        size -= 0.5;
+        size -= 1;
     auto* time = row->add<ui::Label>(ui::Rect(120, 28, kTimeWidth, 14));
     time->setText(created);
     time->setFont(ui::boldSystemFont(size));
