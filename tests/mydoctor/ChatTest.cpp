@@ -364,6 +364,25 @@ TEST_F(Chat, TheInputBarRidesTheKeyboardAndTheAddPanelOffersWhatThereIs)
     EXPECT_DOUBLE_EQ(screen->input.bar->frame().top(), bottom - 50);
 }
 
+// The list is scrolled once the bar has arrived, so the last message stands right above it.
+TEST_F(Chat, TheAddPanelOpensOnTheLastMessage)
+{
+    QVariantList items;
+    for (int i = 0; i < 12; ++i)
+        items << chatItem("1", QStringLiteral("第%1条消息").arg(i + 1), i % 2 == 0);
+    api.script(QStringLiteral("HT001005"), history(items));
+    openChat(1102, 1, QStringLiteral("李慧敏"), "HT001005");
+    const auto atEnd = [&] {
+        return screen->TableList->contentSize().height() - screen->TableList->frame().height();
+    };
+    ASSERT_GT(atEnd(), 0);
+    EXPECT_DOUBLE_EQ(screen->TableList->contentOffset().y(), atEnd());
+    tap(screen->input.add);
+    settle();
+    EXPECT_DOUBLE_EQ(screen->TableList->frame().bottom(), ui::Window::screenHeight() - 64 - 140);
+    EXPECT_DOUBLE_EQ(screen->TableList->contentOffset().y(), atEnd());
+}
+
 TEST_F(Chat, HolesInARepliesPictureWithoutBytesAndAnEmptyList)
 {
     QVariantMap holes = chatItem("1", QStringLiteral("x"), false);
