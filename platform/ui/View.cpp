@@ -266,12 +266,23 @@ void View::paintEvent(QPaintEvent*)
     }
     draw(p);
     if (borderWidth_ > 0) {
-        p.setPen(QPen(borderColor_, borderWidth_));
         p.setBrush(Qt::NoBrush);
-        if (cornerRadius_ > 0)
-            p.drawRoundedRect(r, cornerRadius_, cornerRadius_);
-        else
-            p.drawRect(r);
+        const double pixels = borderWidth_ * p.device()->devicePixelRatioF();
+        if (cornerRadius_ <= 0 && rotation_ == 0 && pixels <= 1) {
+            // A hairline: one device pixel, faded by the part of it the border covers, looks as
+            // the antialiased stroke does at a fraction of its cost.
+            QColor faded = borderColor_;
+            faded.setAlphaF(float(borderColor_.alphaF() * pixels));
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(faded, 0));
+            p.drawRect(QRectF(rect()).adjusted(0, 0, -1.0 / p.device()->devicePixelRatioF(), -1.0 / p.device()->devicePixelRatioF()));
+        } else {
+            p.setPen(QPen(borderColor_, borderWidth_));
+            if (cornerRadius_ > 0)
+                p.drawRoundedRect(r, cornerRadius_, cornerRadius_);
+            else
+                p.drawRect(r);
+        }
     }
 }
 
