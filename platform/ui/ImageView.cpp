@@ -241,6 +241,8 @@ void clear()
     state().downloads.clear();
 }
 
+int pending() { return int(state().downloading.size() + state().decoding.size()); }
+
 Limits limits() { return Limits{state().pictures.maxCost(), state().downloads.maxCost()}; }
 
 void setLimits(const Limits& limits)

@@ -63,6 +63,7 @@ void load(const QUrl& url, const Fit& fit, std::function<void(const Image&)> don
 // A picture of the URL in memory (at whatever size it was decoded), or a null one.
 Image cached(const QUrl& url);
 void clear();
+int pending();  // downloads and decodes under way
 struct Limits {
     qsizetype pictures;   // bytes of decoded pictures
     qsizetype downloads;  // bytes of downloaded files
