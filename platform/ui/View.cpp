@@ -271,11 +271,16 @@ void View::paintEvent(QPaintEvent*)
         if (cornerRadius_ <= 0 && rotation_ == 0 && pixels <= 1) {
             // A hairline: one device pixel, faded by the part of it the border covers, looks as
             // the antialiased stroke does at a fraction of its cost.
+            // Filled as four edges (not stroked), which takes the painter's quickest path.
             QColor faded = borderColor_;
             faded.setAlphaF(float(borderColor_.alphaF() * pixels));
+            const double px = 1.0 / p.device()->devicePixelRatioF();
+            const double w = width(), h = height();
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(faded, 0));
-            p.drawRect(QRectF(rect()).adjusted(0, 0, -1.0 / p.device()->devicePixelRatioF(), -1.0 / p.device()->devicePixelRatioF()));
+            p.fillRect(QRectF(0, 0, w, px), faded);
+            p.fillRect(QRectF(0, h - px, w, px), faded);
+            p.fillRect(QRectF(0, px, px, h - 2 * px), faded);
+            p.fillRect(QRectF(w - px, px, px, h - 2 * px), faded);
         } else {
             p.setPen(QPen(borderColor_, borderWidth_));
             if (cornerRadius_ > 0)
