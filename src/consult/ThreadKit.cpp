@@ -16,7 +16,7 @@ QSizeF measuredText(const QString& text)
 {
     // Measured as the label breaks its lines: a measure that breaks anywhere can come out a line
     // short of the drawn text, which then spills out of its bubble.
-    const ui::Size s = ui::Label::textSize(text, ui::systemFont(16), 220);
+    const ui::Size s = ui::Label::measure(text, ui::systemFont(16), 220);
     return QSizeF(std::min(220.0, s.width()), s.height());
 }
 

@@ -161,7 +161,7 @@ TEST_F(Chat, AHistoryWithEveryKindOfMessageAndItsReadOnlyCopy)
     ASSERT_TRUE(mine && theirs);
     EXPECT_DOUBLE_EQ(mine->frame().right(), 310);
     EXPECT_DOUBLE_EQ(theirs->frame().left(), 10);
-    ASSERT_TRUE(waitUntil([&] { return theirs->image().qimage().pixelColor(40, 40) == QColor(Qt::red); }));
+    ASSERT_TRUE(waitUntil([&] { return theirs->image().qimage().pixelColor(20, 20) == QColor(Qt::red); }));
 
     // The voice message plays from its "content".
     table->scrollToRowAtIndexPath({0, 3}, false);
