@@ -110,13 +110,22 @@ QJsonObject fail(int code, const QString& message)
     return QJsonObject{{QStringLiteral("R"), code}, {QStringLiteral("I"), message}};
 }
 
+PageRange pageRange(const ApiCall& call, int defaultSize)
+{
+    PageRange r;
+    r.size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), defaultSize), 1, 10000);
+    r.no = std::clamp<qint64>(call.integer(QStringLiteral("page_no"), 1), 1, 1000000);
+    return r;
+}
+
 QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize)
 {
-    const qint64 size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), defaultSize), 1, 10000);
-    const qint64 no = std::clamp<qint64>(call.integer(QStringLiteral("page_no"), 1), 1, 1000000);
+    const PageRange range = pageRange(call, defaultSize);
+    const qint64 size = range.size;
+    const qint64 no = range.no;
     const qint64 total = all.size();
     QJsonArray slice;
-    for (qint64 i = (no - 1) * size; i < total && i < no * size; ++i)
+    for (qint64 i = range.first(); i < total && i < no * size; ++i)
         slice.append(all.at(i));
     return QJsonObject{
         {QStringLiteral("list"), slice},

@@ -107,6 +107,15 @@ QString textOf(const QJsonValue& v);
 qint64 integerOf(const QJsonValue& v, qint64 fallback = 0);
 std::optional<qint64> idOf(const QJsonValue& v);
 
+// "page_no"/"page_size" of a call within bounds that keep (no - 1) * size far from
+// overflowing, whatever the client sends.
+struct PageRange {
+    qint64 no = 1;
+    qint64 size = 20;
+    qint64 first() const { return (no - 1) * size; }
+};
+PageRange pageRange(const ApiCall& call, int defaultSize = 20);
+
 // "page_no"/"page_size" paging of a whole list; adds "list" and "page_count" to the reply.
 QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize = 20);
 

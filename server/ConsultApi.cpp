@@ -269,9 +269,8 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             for (const auto& [key, tab] : flags.value(type))
                 reply.insert(key, unread.value(tab) ? 1 : 0);
             // What this page showed has now been seen.
-            const qint64 size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), 20), 1, 10000);
-            const qint64 no = std::max<qint64>(1, call.integer(QStringLiteral("page_no"), 1));
-            for (qint64 n = (no - 1) * size; n < shown.size() && n < no * size; ++n) {
+            const PageRange range = pageRange(call, 20);
+            for (qint64 n = range.first(); n < shown.size() && n < range.first() + range.size; ++n) {
                 QJsonObject q = data->questions.at(shown[n]).toObject();
                 q.insert(QStringLiteral("is_read"), 0);
                 data->questions.replace(shown[n], q);

@@ -248,10 +248,10 @@ std::variant<qsizetype, QJsonObject> chatPairing(const Patient& p, int kind, std
 // The chat items of a page counted from the end: page 1 holds the newest, still oldest first.
 QJsonObject pageFromEnd(const QJsonArray& all, const ApiCall& call)
 {
-    const qint64 size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), 20), 1, 10000);
-    const qint64 no = std::clamp<qint64>(call.integer(QStringLiteral("page_no"), 1), 1, 1000000);
+    const PageRange range = pageRange(call, 20);
+    const qint64 size = range.size;
     const qint64 total = all.size();
-    const qint64 end = total - (no - 1) * size;
+    const qint64 end = total - range.first();
     QJsonArray slice;
     for (qint64 i = std::max<qint64>(0, end - size); i < end; ++i)
         slice.append(all.at(i));

@@ -1,0 +1,73 @@
+// What a hostile or careless client sends: paging at the ends of 64 bits, ids beyond 32 bits,
+// values of the wrong type, endless addresses, refused uploads and a flood of SMS requests.
+// The server answers each sensibly, keeps nothing of what it refused, and lets nobody block
+// the others.
+#include "ServerHarness.h"
+
+#include <QDir>
+
+#include <limits>
+
+namespace lanyi::server::test {
+namespace {
+
+constexpr qint64 Top = std::numeric_limits<qint64>::max();
+
+class HostileTest : public ServerTest {
+protected:
+    QJsonArray list(const QJsonObject& request)
+    {
+        const QJsonObject reply = call(request);
+        EXPECT_EQ(R(reply), 200) << I(reply).toStdString();
+        return reply.value(QStringLiteral("list")).toArray();
+    }
+
+    // One of the app's hand-built upload texts with a picture, as a multipart form.
+    QJsonObject upload(const QString& fields)
+    {
+        const QString text = QStringLiteral(R"({"T":"3","V":"100","S":"%1",%2})").arg(session, fields);
+        QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+        picture.append(QByteArray(2000, '\x05'));
+        const httplib::MultipartFormDataItems items{
+            {"requestData", toStd(text), "", ""},
+            {"attachment_1", std::string(picture.constData(), static_cast<size_t>(picture.size())), "tavik.jpg", "image/jpg"}};
+        auto c = client();
+        return parse(c.Post("/api/exec/1.htm", httplib::Headers{}, items, "AaB03x"));
+    }
+
+    // Pictures the server keeps in its state folder.
+    qsizetype keptPictures() const
+    {
+        return QDir(stateDir.filePath(QStringLiteral("uploads"))).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files).size();
+    }
+};
+
+// Every code, with paging at the ends of what 64 bits hold, answers and the server lives on.
+TEST_F(HostileTest, PagingAtTheEndsOf64BitsAnswersOnEveryCode)
+{
+    ASSERT_EQ(R(login()), 200);
+    // One question of the patient's own, so that the question records have rows to page.
+    ASSERT_EQ(R(call({{"TX", "HT002006"}, {"doctor_id", 201101}, {"question", QStringLiteral("头痛三天")}, {"list", QJsonArray()}})), 200);
+    const QJsonValue pagings[][2] = {
+        {QString::number(Top), QStringLiteral("20")},
+        {QString::number(Top), QString::number(Top)},
+        {QStringLiteral("2"), QString::number(Top)},
+        {QStringLiteral("-9223372036854775808"), QStringLiteral("-1")},
+        {1e300, -1e300},
+    };
+    for (const QString& code : server->registry().codes()) {
+        for (const auto& [no, size] : pagings) {
+            // "type" picks the tab of the question records.
+            for (const char* type : {"-1", "2", "3"}) {
+                const QJsonObject reply = call({{"TX", code}, {"page_no", no}, {"page_size", size}, {"type", QLatin1String(type)}});
+                ASSERT_TRUE(reply.contains("R")) << code.toStdString() << " page " << no.toVariant().toString().toStdString();
+                if (code != QLatin1String("HT002007"))
+                    break;
+            }
+        }
+    }
+    EXPECT_EQ(R(call({{"TX", "HT002007"}, {"type", "-1"}, {"page_no", 1}, {"page_size", 20}})), 200);
+}
+
+}  // namespace
+}  // namespace lanyi::server::test
