@@ -9,6 +9,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -91,7 +92,10 @@ struct ConsultData {
     qint64 userIdOf(const Doctor& d) const { return userIdBase + d.id; }
     const Doctor* byUserId(const Hospital& h, qint64 userId) const
     {
-        const Doctor* d = h.doctor(static_cast<int>(userId - userIdBase));
+        // Both sides at 64 bits: an id beyond int must not wrap onto a known doctor.
+        if (userId < userIdBase || userId > std::numeric_limits<qint64>::max() / 2)
+            return nullptr;
+        const Doctor* d = h.doctor(userId - userIdBase);
         return d && departments.contains(d->deptId) ? d : nullptr;
     }
     double score(const Doctor& d) const
@@ -165,7 +169,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
     registry.add(QStringLiteral("HT002002"), [data](const ApiCall& call, ServerContext& ctx) {
         const qint64 faculty = call.integer(QStringLiteral("faculty_id"), -1);
         QJsonArray list;
-        if (data->departments.contains(static_cast<int>(faculty))) {
+        if (faculty >= 0 && faculty <= std::numeric_limits<int>::max() && data->departments.contains(static_cast<int>(faculty))) {
             for (const Doctor& d : ctx.hospital().doctors()) {
                 if (d.deptId == faculty)
                     list.append(expertRow(d, *data, ctx.hospital(), call.baseUrl));

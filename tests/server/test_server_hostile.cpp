@@ -69,5 +69,28 @@ TEST_F(HostileTest, PagingAtTheEndsOf64BitsAnswersOnEveryCode)
     EXPECT_EQ(R(call({{"TX", "HT002007"}, {"type", "-1"}, {"page_no", 1}, {"page_size", 20}})), 200);
 }
 
+// A doctor id 2^32 beyond a known one is no doctor, and a question to it is filed nowhere.
+TEST_F(HostileTest, DoctorIdsBeyond32BitsFindNobody)
+{
+    ASSERT_EQ(R(login()), 200);
+    const qint64 known = 201101;  // 王建国's expert id
+    const qint64 wrapped = (qint64(1) << 32) + known;
+    ASSERT_EQ(R(call({{"TX", "HT002003"}, {"id", known}})), 200);
+    const qsizetype asked = list({{"TX", "HT002007"}, {"type", "-1"}, {"page_size", 10000}}).size();
+    for (const QJsonValue& id : {QJsonValue(static_cast<double>(wrapped)), QJsonValue(QString::number(wrapped)),
+                                QJsonValue(QString::number(Top)), QJsonValue(QStringLiteral("-9223372036854775808"))}) {
+        for (const char* code : {"HT002003", "HT002004"})
+            EXPECT_EQ(R(call({{"TX", code}, {"id", id}})), 654) << code << " " << id.toVariant().toString().toStdString();
+        EXPECT_EQ(R(call({{"TX", "HT002006"}, {"doctor_id", id}, {"question", QStringLiteral("问")}, {"list", QJsonArray()}})), 654);
+    }
+    EXPECT_EQ(list({{"TX", "HT002007"}, {"type", "-1"}, {"page_size", 10000}}).size(), asked) << "no question was filed";
+
+    const QJsonArray faculties = list({{"TX", "HT002001"}, {"hospital_id", "626"}});
+    ASSERT_FALSE(faculties.isEmpty());
+    const qint64 faculty = faculties.first().toObject().value("id").toInteger();
+    EXPECT_FALSE(list({{"TX", "HT002002"}, {"faculty_id", faculty}}).isEmpty());
+    EXPECT_TRUE(list({{"TX", "HT002002"}, {"faculty_id", (qint64(1) << 32) + faculty}}).isEmpty());
+}
+
 }  // namespace
 }  // namespace lanyi::server::test
