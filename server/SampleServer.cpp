@@ -221,9 +221,9 @@ struct SampleServer::Impl {
                 reply(res, shownCode, tooLarge(true));
                 return;
             }
-            const auto name = context.uploads().keep(a.data);
+            const auto name = Uploads::newName(a.data);
             if (!name) {
-                reply(res, shownCode, fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试")));
+                reply(res, shownCode, fail(Result::BadRequest, QStringLiteral("只能上传PNG或JPEG图片")));
                 return;
             }
             a.url = call.baseUrl + QStringLiteral("/uploads/") + *name;

@@ -43,16 +43,22 @@ std::optional<QString> Uploads::pictureType(const QByteArray& bytes)
     return std::nullopt;
 }
 
-std::optional<QString> Uploads::keep(const QByteArray& bytes)
+std::optional<QString> Uploads::newName(const QByteArray& bytes)
 {
     const auto type = pictureType(bytes);
     if (!type || bytes.size() > MaxPictureBytes)
         return std::nullopt;
-    const QString name = Accounts::randomHex(16) + QLatin1Char('.') + *type;
+    return Accounts::randomHex(16) + QLatin1Char('.') + *type;
+}
+
+bool Uploads::keep(const QString& name, const QByteArray& bytes)
+{
+    if (!validUploadName(name) || !pictureType(bytes) || bytes.size() > MaxPictureBytes)
+        return false;
     std::lock_guard lock(mutex_);
     const bool onDisk = state_ && state_->isPersistent();
     if (onDisk && !state_->saveFile(QStringLiteral("uploads/") + name, bytes))
-        return std::nullopt;
+        return false;
     kept_.append(Kept{name, bytes.size(), onDisk ? QByteArray() : bytes});
     bytes_ += bytes.size();
     const qint64 budget = onDisk ? MaxKeptBytes : MaxKeptBytesInMemory;
@@ -64,7 +70,7 @@ std::optional<QString> Uploads::keep(const QByteArray& bytes)
     }
     if (onDisk)
         saveIndex();
-    return name;
+    return true;
 }
 
 std::optional<QByteArray> Uploads::find(const QString& name) const

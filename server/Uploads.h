@@ -26,8 +26,10 @@ public:
     // "png" or "jpg" for a picture's bytes; nothing for anything else.
     static std::optional<QString> pictureType(const QByteArray& bytes);
 
-    // Keeps the picture and returns its name ("<32 hex>.png"); nothing when the disk refused.
-    std::optional<QString> keep(const QByteArray& bytes);
+    // A fresh random name for the picture ("<32 hex>.png"); nothing for what is no picture.
+    static std::optional<QString> newName(const QByteArray& bytes);
+    // Keeps the picture under its name; false when the disk refused.
+    bool keep(const QString& name, const QByteArray& bytes);
     std::optional<QByteArray> find(const QString& name) const;
 
 private:

@@ -92,5 +92,31 @@ TEST_F(HostileTest, DoctorIdsBeyond32BitsFindNobody)
     EXPECT_TRUE(list({{"TX", "HT002002"}, {"faculty_id", (qint64(1) << 32) + faculty}}).isEmpty());
 }
 
+// An upload the handler refuses (unknown template, unknown message type, missing record)
+// keeps no picture; an accepted one keeps its one.
+TEST_F(HostileTest, ARefusedUploadKeepsNoPicture)
+{
+    ASSERT_EQ(R(login()), 200);
+    const QString refused[] = {
+        QStringLiteral(R"("TX":"HT003012","id":999999,"type":2,"date":"2024-01-02","content":"x","file_count":"1")"),
+        QStringLiteral(R"("TX":"HT001004","id":1101,"type":"1","msg_type":"9","content":"","file_count":1)"),
+        QStringLiteral(R"("TX":"HT003022","record_id":999999,"id":1,"type":2,"date":"2024-01-02","content":"x","file_count":"1")"),
+        QStringLiteral(R"("TX":"HT003021","id":999999,"time":"2024-01-02","detail":"x","file_count":"1")"),
+    };
+    for (const QString& fields : refused) {
+        const QJsonObject reply = upload(fields);
+        EXPECT_NE(R(reply), 200) << fields.toStdString();
+        EXPECT_EQ(keptPictures(), 0) << fields.toStdString();
+    }
+    const QJsonObject accepted = upload(QStringLiteral(R"("TX":"HT002011","file_count":1)"));
+    ASSERT_EQ(R(accepted), 200) << I(accepted).toStdString();
+    EXPECT_EQ(keptPictures(), 1);
+    auto c = client();
+    const QString path = accepted.value("path").toString().section(QLatin1Char('/'), 3);
+    const auto back = c.Get(toStd(QLatin1Char('/') + path));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->status, 200);
+}
+
 }  // namespace
 }  // namespace lanyi::server::test
