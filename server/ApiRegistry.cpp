@@ -66,6 +66,13 @@ std::optional<qint64> ApiCall::id(const QString& key) const { return idOf(body.v
 
 std::optional<QJsonObject> ApiCall::boundedText(const QString& key, qsizetype max, QString& out) const
 {
+    // Texts come as strings or numbers; an object, a list or true/false is no text at all
+    // and must not be kept as "".
+    const QJsonValue given = body.value(key);
+    if (given.isObject() || given.isArray() || given.isBool()) {
+        out.clear();
+        return fail(Result::BadRequest, QStringLiteral("请求数据格式错误"));
+    }
     out = text(key);
     if (out.size() <= max)
         return std::nullopt;

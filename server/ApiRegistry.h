@@ -64,7 +64,8 @@ struct ApiCall {
     // outside 64 bits (never wrapped or cut to a smaller one).
     std::optional<qint64> id(const QString& key) const;
     // The text under the key into `out`, or the reply refusing it when it is longer than
-    // `max` characters. Every text a family stores goes through this.
+    // `max` characters or no text (an object, a list, a truth value); missing or null is "".
+    // Every text a family stores goes through this.
     std::optional<QJsonObject> boundedText(const QString& key, qsizetype max, QString& out) const;
 };
 

@@ -47,13 +47,17 @@ const QStringList kMedicationFields{QStringLiteral("start_time"), QStringLiteral
                                     QStringLiteral("drug_dose"),  QStringLiteral("drug_way"),  QStringLiteral("unit"),
                                     QStringLiteral("frequency")};
 
-// The record with the call's fields copied in, or the reply refusing an overlong one.
-std::optional<QJsonObject> copyFields(QJsonObject& record, const ApiCall& call, const QStringList& fields)
+// The record with the call's fields copied in, or the reply refusing it: a field that is
+// no text, an overlong one, or an empty `required` one.
+std::optional<QJsonObject> copyFields(QJsonObject& record, const ApiCall& call, const QStringList& fields,
+                                      const QString& required, const QString& requiredMessage)
 {
     for (const QString& f : fields) {
         QString value;
         if (auto refused = call.boundedText(f, kMaxText, value))
             return refused;
+        if (f == required && value.isEmpty())
+            return fail(Result::BadRequest, requiredMessage);
         record.insert(f, value);
     }
     return std::nullopt;
@@ -153,7 +157,7 @@ QString uploadedPicture(const ApiCall& call)
 
 // One record kind: list, add, modify and delete, each on the caller's own records only.
 void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind,
-                  const QStringList& fields, const QString& listCode, const QString& addCode, const QString& modifyCode,
+                  const QStringList& fields, const QString& nameField, const QString& nameMessage, const QString& listCode, const QString& addCode, const QString& modifyCode,
                   const QString& deleteCode)
 {
     registry.add(
@@ -163,12 +167,12 @@ void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& sta
 
     registry.add(
         addCode,
-        [state, kind, fields](const ApiCall& call, ServerContext& ctx) {
+        [state, kind, fields, nameField, nameMessage](const ApiCall& call, ServerContext& ctx) {
             QJsonArray list = state->list(call.userId, kind);
             if (list.size() >= kMaxRecordsPerKind)
                 return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
             QJsonObject record{{QStringLiteral("id"), QString::number(state->nextId + 1)}};
-            if (auto refused = copyFields(record, call, fields))
+            if (auto refused = copyFields(record, call, fields, nameField, nameMessage))
                 return *refused;
             if (call.body.contains(QStringLiteral("type")))
                 record.insert(QStringLiteral("type"), integerOf(call.body.value(QStringLiteral("type")), 3));
@@ -181,13 +185,13 @@ void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& sta
 
     registry.add(
         modifyCode,
-        [state, kind, fields](const ApiCall& call, ServerContext& ctx) {
+        [state, kind, fields, nameField, nameMessage](const ApiCall& call, ServerContext& ctx) {
             QJsonArray list = state->list(call.userId, kind);
             const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
             if (at < 0)
                 return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
             QJsonObject record = list.at(at).toObject();
-            if (auto refused = copyFields(record, call, fields))
+            if (auto refused = copyFields(record, call, fields, nameField, nameMessage))
                 return *refused;
             list.replace(at, record);
             state->setList(call.userId, kind, list);
@@ -518,13 +522,15 @@ void registerRecordApi(ApiRegistry& registry, ServerContext& context)
         }
     }
 
-    registerKind(registry, state, QStringLiteral("history"), kHistoryFields, QStringLiteral("HT003004"),
+    registerKind(registry, state, QStringLiteral("history"), kHistoryFields, QStringLiteral("name"), QStringLiteral("请填写名称"),
+                 QStringLiteral("HT003004"),
                  QStringLiteral("HT003001"), QStringLiteral("HT003019"), QStringLiteral("HT003015"));
     registerCheckRecords(registry, state,
                          std::make_shared<const CheckTemplates>(loadTemplates(context.fixtures().object(QStringLiteral("check_templates")))));
     registerDiscomfortRecords(registry, state,
                               std::make_shared<const BodyParts>(loadBodyParts(context.fixtures().object(QStringLiteral("discomfort_body_parts")))));
-    registerKind(registry, state, QStringLiteral("medication"), kMedicationFields, QStringLiteral("HT003005"),
+    registerKind(registry, state, QStringLiteral("medication"), kMedicationFields, QStringLiteral("drug_name"),
+                 QStringLiteral("请输入药物名称"), QStringLiteral("HT003005"),
                  QStringLiteral("HT003002"), QStringLiteral("HT003020"), QStringLiteral("HT003016"));
 }
 

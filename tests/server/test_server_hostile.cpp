@@ -92,6 +92,53 @@ TEST_F(HostileTest, DoctorIdsBeyond32BitsFindNobody)
     EXPECT_TRUE(list({{"TX", "HT002002"}, {"faculty_id", (qint64(1) << 32) + faculty}}).isEmpty());
 }
 
+// An add or change whose fields are objects, lists or truth values is refused, and so is one
+// without a name; nothing of it is stored.
+TEST_F(HostileTest, RecordsOfTheWrongTypeOrWithoutANameAreRefused)
+{
+    ASSERT_EQ(R(login()), 200);
+    struct Kind {
+        const char *list, *add, *modify, *name;
+        QJsonObject good;
+    };
+    const Kind kinds[] = {
+        {"HT003004", "HT003001", "HT003019", "name", {{"time", "2024-01-02"}, {"name", QStringLiteral("糖尿病")}, {"detail", ""}, {"type", "1"}}},
+        {"HT003005", "HT003002", "HT003020", "drug_name",
+         {{"start_time", "2024-01-02"}, {"stop_time", ""}, {"drug_name", QStringLiteral("二甲双胍片")}, {"drug_dose", ""},
+          {"drug_way", QStringLiteral("口服")}, {"unit", ""}, {"frequency", ""}}},
+    };
+    for (const Kind& k : kinds) {
+        const QJsonArray before = list({{"TX", k.list}, {"page_size", 50000}});
+        ASSERT_FALSE(before.isEmpty());
+        const qint64 id = before.first().toObject().value("id").toVariant().toLongLong();
+
+        QJsonObject allWrong{{"TX", k.add}};
+        for (auto it = k.good.begin(); it != k.good.end(); ++it)
+            allWrong.insert(it.key(), QJsonObject{{"x", 1}});
+        QJsonObject oneList = k.good;
+        oneList.insert("TX", k.add);
+        oneList.insert(k.name, QJsonArray{QStringLiteral("糖尿病")});
+        QJsonObject oneBool = k.good;
+        oneBool.insert("TX", k.add);
+        oneBool.insert(k.name, true);
+        QJsonObject noName = k.good;
+        noName.insert("TX", k.add);
+        noName.remove(k.name);
+        QJsonObject emptyName = noName;
+        emptyName.insert(k.name, "");
+        QJsonObject wrongChange = allWrong;
+        wrongChange.insert("TX", k.modify);
+        wrongChange.insert("id", id);
+        for (const QJsonObject& bad : {allWrong, oneList, oneBool, noName, emptyName, wrongChange})
+            EXPECT_EQ(R(call(bad)), 400) << k.add << " " << QJsonDocument(bad).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_EQ(list({{"TX", k.list}, {"page_size", 50000}}), before) << k.list;
+
+        QJsonObject good = k.good;
+        good.insert("TX", k.add);
+        EXPECT_EQ(R(call(good)), 200);
+    }
+}
+
 // An upload the handler refuses (unknown template, unknown message type, missing record)
 // keeps no picture; an accepted one keeps its one.
 TEST_F(HostileTest, ARefusedUploadKeepsNoPicture)
