@@ -19,6 +19,8 @@ namespace {
 constexpr int MaxQuestionsKept = 2000;
 constexpr int MaxQuestionLength = 500;
 constexpr int MaxPictures = 3;
+// A picture address is one of our upload addresses, well under this.
+constexpr qsizetype MaxAddress = 1000;
 constexpr int QuestionUnknown = 657;  // the reply code of a question that is not there (or not yours)
 
 // The fixture of the family, plus the questions asked since the server started. Handlers run
@@ -217,9 +219,12 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             if (pictures.size() > MaxPictures)
                 return fail(Result::BadRequest, QStringLiteral("最多上传3张图片"));
             QJsonArray kept;
-            for (const QJsonValue p : pictures)
-                kept.append(QJsonObject{{QStringLiteral("file_address"), textOf(p.toObject().value(QStringLiteral("file_address")))},
-                                        {QStringLiteral("type"), QStringLiteral("01")}});
+            for (const QJsonValue p : pictures) {
+                const QString address = textOf(p.toObject().value(QStringLiteral("file_address")));
+                if (address.size() > MaxAddress)
+                    return fail(Result::TooLarge, QStringLiteral("图片地址过长"));
+                kept.append(QJsonObject{{QStringLiteral("file_address"), address}, {QStringLiteral("type"), QStringLiteral("01")}});
+            }
             const qint64 id = data->nextId++;
             data->questions.append(QJsonObject{
                 {QStringLiteral("id"), id},
@@ -337,7 +342,9 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
                 return fail(QuestionUnknown, QStringLiteral("该提问已关闭或不存在"));
             const QString type = call.text(QStringLiteral("type"));
             const QString content = call.text(QStringLiteral("content"));
-            const QString address = call.text(QStringLiteral("file_address"));
+            QString address;
+            if (auto refused = call.boundedText(QStringLiteral("file_address"), MaxAddress, address))
+                return *refused;
             if (type == QLatin1String("00") && (content.trimmed().isEmpty() || content.size() > MaxQuestionLength))
                 return fail(Result::BadRequest, QStringLiteral("发送内容须为1至500字"));
             if (type == QLatin1String("01") && address.isEmpty())

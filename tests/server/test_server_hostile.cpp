@@ -139,6 +139,32 @@ TEST_F(HostileTest, RecordsOfTheWrongTypeOrWithoutANameAreRefused)
     }
 }
 
+// Picture addresses of questions and thread messages are bounded.
+TEST_F(HostileTest, PictureAddressesAreBounded)
+{
+    ASSERT_EQ(R(login()), 200);
+    const QString fair = QStringLiteral("http://127.0.0.1:%1/uploads/%2.png").arg(port).arg(QString(32, u'a'));
+    const QString endless = fair + QString(300000, u'x');
+    const auto ask = [&](const QString& address) {
+        return call({{"TX", "HT002006"}, {"doctor_id", 201101}, {"question", QStringLiteral("头痛三天")},
+                     {"list", QJsonArray{QJsonObject{{"file_address", address}}}}});
+    };
+    EXPECT_EQ(R(ask(endless)), 413);
+    const QJsonObject asked = ask(fair);
+    ASSERT_EQ(R(asked), 200);
+    const qint64 question = asked.value("id").toInteger();
+
+    const auto send = [&](const QString& address) {
+        return call({{"TX", "HT002008"}, {"id", question}, {"type", "01"}, {"content", ""}, {"file_address", address}});
+    };
+    EXPECT_EQ(R(send(endless)), 413);
+    EXPECT_EQ(R(send(fair)), 200);
+    const QJsonObject thread = call({{"TX", "HT002005"}, {"id", question}, {"page_size", 100}});
+    ASSERT_EQ(R(thread), 200);
+    EXPECT_EQ(thread.value("consult").toArray().size(), 1);
+    EXPECT_LT(QJsonDocument(thread).toJson().size(), 10000);
+}
+
 // An upload the handler refuses (unknown template, unknown message type, missing record)
 // keeps no picture; an accepted one keeps its one.
 TEST_F(HostileTest, ARefusedUploadKeepsNoPicture)
