@@ -41,7 +41,7 @@ QJsonObject smsCode(const ApiCall& call, ServerContext& ctx)
         return fail(Result::BadRequest, QStringLiteral("请输入正确的手机号码"));
     if (ctx.accounts().byLoginName(phone))
         return fail(Result::PhoneTaken, QStringLiteral("该手机号已注册"));
-    const auto code = ctx.accounts().issueSmsCode(phone);
+    const auto code = ctx.accounts().issueSmsCode(phone, call.client);
     if (!code)
         return fail(Result::Busy, QStringLiteral("验证码发送过于频繁，请稍后再试"));
     ctx.sendSms(QStringLiteral("code"), phone, *code);

@@ -282,13 +282,52 @@ void Accounts::purgeSmsCodes()
     }
 }
 
-std::optional<QString> Accounts::issueSmsCode(const QString& phone)
+namespace {
+
+// Drops the times before the window; true when nothing is left.
+bool trimWindow(QList<QDateTime>& times, const QDateTime& since)
 {
-    purgeSmsCodes();
-    if (smsCodes_.size() >= MaxSmsCodes && !smsCodes_.contains(phone))
+    while (!times.isEmpty() && times.front() < since)
+        times.removeFirst();
+    return times.isEmpty();
+}
+
+void trimAll(QHash<QString, QList<QDateTime>>& table, const QDateTime& since)
+{
+    for (auto it = table.begin(); it != table.end();)
+        it = trimWindow(it.value(), since) ? table.erase(it) : std::next(it);
+}
+
+}  // namespace
+
+std::optional<QString> Accounts::issueSmsCode(const QString& phone, const QString& client)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The tables are swept whole at most once a second; the two entries at hand always.
+    if (!smsPurged_.isValid() || smsPurged_.msecsTo(now) > 1000) {
+        purgeSmsCodes();
+        trimAll(smsByPhone_, now.addSecs(-SmsPhoneWindowSeconds));
+        trimAll(smsByClient_, now.addSecs(-SmsClientWindowSeconds));
+        smsPurged_ = now;
+    }
+    QList<QDateTime>& byPhone = smsByPhone_[phone];
+    trimWindow(byPhone, now.addSecs(-SmsPhoneWindowSeconds));
+    const bool knownClient = smsByClient_.contains(client);
+    QList<QDateTime>& byClient = smsByClient_[client];
+    trimWindow(byClient, now.addSecs(-SmsClientWindowSeconds));
+    const bool full = (smsCodes_.size() >= MaxSmsCodes && !smsCodes_.contains(phone))
+        || (!knownClient && smsByClient_.size() > MaxSmsClients);
+    if (byPhone.size() >= SmsCodesPerPhone || byClient.size() >= SmsCodesPerClient || full) {
+        if (byPhone.isEmpty())
+            smsByPhone_.remove(phone);
+        if (byClient.isEmpty())
+            smsByClient_.remove(client);
         return std::nullopt;
+    }
+    byPhone.append(now);
+    byClient.append(now);
     const QString code = randomDigits(6);
-    smsCodes_.insert(phone, SmsCode{code, QDateTime::currentDateTimeUtc().addSecs(SmsCodeSeconds), 0});
+    smsCodes_.insert(phone, SmsCode{code, now.addSecs(SmsCodeSeconds), 0});
     return code;
 }
 

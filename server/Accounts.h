@@ -38,7 +38,15 @@ public:
     static constexpr int MaxUsers = 10000;
     static constexpr int MaxSessions = 10000;
     static constexpr int MaxSessionsPerUser = 20;
-    static constexpr int MaxSmsCodes = 1000;
+    // SMS codes: each number gets a few an hour (however many clients ask for it), each
+    // client a few per window (however many numbers it names); the table of pending codes
+    // is only a bound on memory, far beyond what the client caps let anybody fill.
+    static constexpr int SmsCodesPerPhone = 5;
+    static constexpr qint64 SmsPhoneWindowSeconds = 3600;
+    static constexpr int SmsCodesPerClient = 20;
+    static constexpr qint64 SmsClientWindowSeconds = 600;
+    static constexpr int MaxSmsCodes = 100000;
+    static constexpr int MaxSmsClients = 100000;
 
     void load(const Fixtures& fixtures, StateStore& state, LoginThrottle throttle = {});
 
@@ -64,9 +72,9 @@ public:
     // Ends every session of the user but `keep` (a password change keeps its own).
     void endSessions(const QString& userId, const QString& keep = QString());
 
-    // A fresh six-digit code for the number, replacing any earlier one; nothing when too
-    // many codes are pending.
-    std::optional<QString> issueSmsCode(const QString& phone);
+    // A fresh six-digit code for the number, replacing any earlier one; nothing when the
+    // number or the client (its address) has had its share for now.
+    std::optional<QString> issueSmsCode(const QString& phone, const QString& client);
     // True once for the right code within its lifetime; a few wrong tries void it.
     bool takeSmsCode(const QString& phone, const QString& code);
     int pendingSmsCodes() const { return static_cast<int>(smsCodes_.size()); }
@@ -104,6 +112,9 @@ private:
     QHash<QString, User> fixtureUsers_;  // as the fixtures have them: those unchanged are not stored
     QHash<QString, Session> sessions_;  // by sessionKey
     QHash<QString, SmsCode> smsCodes_;  // by phone
+    QHash<QString, QList<QDateTime>> smsByPhone_;   // when codes went to the number, in its window
+    QHash<QString, QList<QDateTime>> smsByClient_;  // when the client was sent codes, in its window
+    QDateTime smsPurged_;
     QHash<QString, Misses> misses_;     // by user id
     qint64 nextUserId_ = 100001;
 };

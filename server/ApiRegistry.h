@@ -56,6 +56,7 @@ struct ApiCall {
     QJsonObject body;     // the whole envelope: "TX", the call's keys, "T", "V", "S", "D"
     QString userId;       // the signed-in user; empty for public routes
     QString baseUrl;      // "http://host:port" as the client reached us, for URLs in replies
+    QString client;       // the client's address, for caps that are counted per client
     std::vector<Attachment> attachments;
 
     QString text(const QString& key) const;                 // "" for missing/null

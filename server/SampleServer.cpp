@@ -180,6 +180,7 @@ struct SampleServer::Impl {
         call.body = *parsed.envelope;
         call.tx = textOf(call.body.value(QStringLiteral("TX"))).trimmed();
         call.baseUrl = baseUrl(req);
+        call.client = fromStd(req.remote_addr);
         static const QRegularExpression codeRe(QStringLiteral("^[A-Za-z0-9]{1,32}$"));
         const QString shownCode = codeRe.match(call.tx).hasMatch() ? call.tx : QStringLiteral("?");
 
@@ -238,6 +239,15 @@ struct SampleServer::Impl {
         }
         if (!answer.contains(QStringLiteral("R")))
             answer.insert(QStringLiteral("R"), Result::Ok);
+        // Pictures are kept only with a call that was accepted: a refused one leaves none.
+        if (answer.value(QStringLiteral("R")).toInt() == Result::Ok) {
+            for (const Attachment& a : call.attachments) {
+                if (!context.uploads().keep(a.url.section(QLatin1Char('/'), -1), a.data)) {
+                    answer = fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+                    break;
+                }
+            }
+        }
         reply(res, shownCode, answer);
     }
 

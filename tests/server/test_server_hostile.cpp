@@ -191,5 +191,72 @@ TEST_F(HostileTest, ARefusedUploadKeepsNoPicture)
     EXPECT_EQ(back->status, 200);
 }
 
+// A raw HTTP request from a loopback address of our choice (127.0.0.x): another client.
+QJsonObject postFrom(const char* sourceAddress, int port, const QJsonObject& envelope)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, sourceAddress, &source.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        ::close(fd);
+        return {};
+    }
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        ::close(fd);
+        return {};
+    }
+    const std::string body = "requestData=" + httplib::detail::encode_query_param(QJsonDocument(envelope).toJson().toStdString());
+    const std::string request = "POST /api/exec/1.htm HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nK: " +
+                                toStd(SampleServer::builtInClientKey()) +
+                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string response;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        response.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    const size_t at = response.find("\r\n\r\n");
+    return at == std::string::npos ? QJsonObject() : QJsonDocument::fromJson(QByteArray::fromStdString(response.substr(at + 4))).object();
+}
+
+QJsonObject smsRequest(const QString& phone) { return {{"TX", "U001001"}, {"phone", phone}, {"T", "3"}, {"V", "100"}, {"S", ""}, {"D", ""}}; }
+
+// One client asking codes for a thousand numbers gets its few and blocks nobody else; one
+// number gets a few an hour, whoever asks.
+TEST_F(HostileTest, AFloodOfSmsRequestsBlocksOnlyItsSender)
+{
+    int granted = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const QJsonObject reply = postFrom("127.0.0.2", port, smsRequest(QStringLiteral("1350000%1").arg(i, 4, 10, QLatin1Char('0'))));
+        ASSERT_FALSE(reply.isEmpty()) << "request " << i;
+        granted += R(reply) == 200;
+    }
+    EXPECT_EQ(granted, Accounts::SmsCodesPerClient);
+
+    // Somebody else registers at once.
+    const QString phone = QStringLiteral("13700137000");
+    const QJsonObject mine = call({{"TX", "U001001"}, {"phone", phone}});
+    ASSERT_EQ(R(mine), 200) << I(mine).toStdString();
+    const QString code = smsSent().last().section(QLatin1Char(' '), 2);
+    EXPECT_EQ(R(call({{"TX", "U001002"}, {"phone", phone}, {"password", digest(QStringLiteral("abc123"))}, {"valid", code}})), 200);
+
+    // One number, asked for by many clients, gets its few an hour.
+    const QString target = QStringLiteral("13600136000");
+    int toTarget = 0;
+    for (int i = 0; i < 10; ++i) {
+        const std::string from = "127.0.1." + std::to_string(i + 1);
+        toTarget += R(postFrom(from.c_str(), port, smsRequest(target))) == 200;
+    }
+    EXPECT_EQ(toTarget, Accounts::SmsCodesPerPhone);
+    EXPECT_EQ(I(postFrom("127.0.2.1", port, smsRequest(target))), QStringLiteral("验证码发送过于频繁，请稍后再试"));
+}
+
 }  // namespace
 }  // namespace lanyi::server::test
