@@ -91,6 +91,14 @@ void ApiRegistry::add(const QString& code, ApiHandler handler, Access access)
     routes_.insert(code, ApiRoute{std::move(handler), access});
 }
 
+void ApiRegistry::markWriting(const QStringList& codes)
+{
+    for (const QString& code : codes) {
+        Q_ASSERT(routes_.contains(code));
+        routes_[code].writes = true;
+    }
+}
+
 const ApiRoute* ApiRegistry::find(const QString& code) const
 {
     const auto it = routes_.constFind(code);

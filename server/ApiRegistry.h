@@ -79,6 +79,8 @@ enum class Access { Public, Session, Upload };
 struct ApiRoute {
     ApiHandler handler;
     Access access = Access::Public;
+    // Runs in a writing transaction (one at a time); the others read a snapshot, in parallel.
+    bool writes = false;
     bool needsSession() const { return access != Access::Public; }
 };
 
@@ -90,6 +92,8 @@ public:
     {
         add(code, std::move(handler), needsSession ? Access::Session : Access::Public);
     }
+    // The codes whose handlers change the database; every other one may only read it.
+    void markWriting(const QStringList& codes);
     const ApiRoute* find(const QString& code) const;
     QStringList codes() const;
 

@@ -4,8 +4,6 @@
 // the others.
 #include "ServerHarness.h"
 
-#include <QDir>
-
 #include <limits>
 
 namespace lanyi::server::test {
@@ -35,11 +33,8 @@ protected:
         return parse(c.Post("/api/exec/1.htm", httplib::Headers{}, items, "AaB03x"));
     }
 
-    // Pictures the server keeps in its state folder.
-    qsizetype keptPictures() const
-    {
-        return QDir(stateDir.filePath(QStringLiteral("uploads"))).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files).size();
-    }
+    // Pictures the server keeps.
+    qint64 keptPictures() const { return stateValue(stateDir.path(), QStringLiteral("SELECT count(*) FROM uploads")).toLongLong(); }
 };
 
 // Every code, with paging at the ends of what 64 bits hold, answers and the server lives on.
