@@ -46,6 +46,7 @@ Round measure(int port, int clients, const std::string& key, const std::string& 
         threads.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_read_timeout(10);
             const httplib::Headers headers{{"K", key}};
             auto& mine = latencies[static_cast<size_t>(c)];
@@ -121,6 +122,7 @@ int main()
 
     // The baseline: the same replies, read from the form, by code.
     httplib::Server plain;
+    plain.set_tcp_nodelay(true);  // as ours: no reply waits for a delayed acknowledgement
     plain.Post("/api/exec/1.htm", [&replies](const httplib::Request& req, httplib::Response& res) {
         const QJsonObject call = QJsonDocument::fromJson(QByteArray::fromStdString(req.get_param_value("requestData"))).object();
         const auto it = replies.find(call.value("TX").toString().toStdString());

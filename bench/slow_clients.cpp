@@ -87,6 +87,7 @@ double callMs(int to, const httplib::Headers& headers, const httplib::Params& pa
     const auto start = Clock::now();
     httplib::Client client("127.0.0.1", to);
     client.set_read_timeout(60);
+    client.set_tcp_nodelay(true);
     const auto res = client.Post("/api/exec/1.htm", headers, params);
     *answered = res && res->status == 200;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -114,6 +115,7 @@ int main()
         return 1;
     const std::string body = reply->body;
     httplib::Server plain;
+    plain.set_tcp_nodelay(true);
     plain.Post("/api/exec/1.htm", [&body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/json; charset=utf-8"); });
     const int plainPort = plain.bind_to_any_port("127.0.0.1");
     std::thread plainThread([&plain] { plain.listen_after_bind(); });

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -250,6 +251,30 @@ private:
     bool shutdown_ = false;
 };
 
+enum class Read { More, Ready, Gone };
+
+// Reads what has come of a waiting connection's head, without blocking.
+Read readSome(std::string& bytes, socket_t sock)
+{
+    char buf[4096];
+    for (;;) {
+        const std::size_t room = HeadBytes - bytes.size();
+        if (room == 0)
+            return Read::Ready;  // too long a head: the worker answers it
+        const ssize_t n = ::recv(sock, buf, std::min(room, sizeof buf), MSG_DONTWAIT);
+        if (n > 0) {
+            bytes.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return headComplete(bytes) ? Read::Ready : Read::More;
+        if (n < 0 && errno == EINTR)
+            continue;
+        // The peer is done sending: a whole head still gets its answer.
+        return headComplete(bytes) ? Read::Ready : Read::Gone;
+    }
+}
+
 // One thread that holds every connection waiting for a head (epoll), reads what comes, and
 // hands a connection to a worker once its head is in; connections that miss their deadline
 // are closed here, without ever having had a worker.
@@ -300,29 +325,6 @@ public:
     }
 
 private:
-    enum class Read { More, Ready, Gone };
-
-    static Read readSome(Waiting& w)
-    {
-        char buf[4096];
-        for (;;) {
-            const std::size_t room = HeadBytes - w.bytes.size();
-            if (room == 0)
-                return Read::Ready;  // too long a head: the worker answers it
-            const ssize_t n = ::recv(w.sock, buf, std::min(room, sizeof buf), MSG_DONTWAIT);
-            if (n > 0) {
-                w.bytes.append(buf, static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return headComplete(w.bytes) ? Read::Ready : Read::More;
-            if (n < 0 && errno == EINTR)
-                continue;
-            // The peer is done sending: a whole head still gets its answer.
-            return headComplete(w.bytes) ? Read::Ready : Read::Gone;
-        }
-    }
-
     void drop(std::unordered_map<int, Waiting>::iterator it, std::unordered_map<int, Waiting>& waiting, bool close)
     {
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, it->first, nullptr);
@@ -371,7 +373,7 @@ private:
                     continue;
                 Waiting& w = it->second;
                 const std::size_t before = w.bytes.size();
-                const Read r = readSome(w);
+                const Read r = readSome(w.bytes, w.sock);
                 if (!w.begun && w.bytes.size() > before) {
                     // A kept-alive connection's next request: its deadline runs from its first byte.
                     w.begun = true;
@@ -454,8 +456,32 @@ std::size_t GuardedHttpServer::workers() const { return threads_; }
 
 std::size_t GuardedHttpServer::busyWorkers() const { return busy_; }
 
-// Runs on httplib's accept thread (through the pool's queue): the new connection waits for
-// its first head, its deadline running from the accept.
+// A client that sends at once (most do) is served by the worker that has it, without a trip
+// through the waiting thread: for a moment the worker gathers the head itself.
+constexpr auto Grace = std::chrono::milliseconds(5);
+
+bool GuardedHttpServer::gather(Waiting& w)
+{
+    const auto until = std::min(Clock::now() + Grace, w.deadline);
+    for (;;) {
+        const std::size_t before = w.bytes.size();
+        const Read r = readSome(w.bytes, w.sock);
+        if (!w.begun && w.bytes.size() > before) {
+            w.begun = true;
+            w.requestBy = Clock::now() + limits_.requestDeadline;
+            w.deadline = w.requestBy;
+        }
+        if (r != Read::More)
+            return r == Read::Ready;
+        pollfd p{w.sock, POLLIN, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return false;
+    }
+}
+
+// Runs on a worker (httplib queues each accepted socket): the new connection's deadline runs
+// from the accept.
 bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 {
     // Without it each reply waits for the client's delayed acknowledgement (about 40 ms).
@@ -466,13 +492,39 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
     w.begun = true;
     w.requestBy = Clock::now() + limits_.requestDeadline;
     w.deadline = w.requestBy;
-    const std::shared_ptr<Waiter> waiter = waiter_;
-    if (!waiter || !waiter->add(std::move(w)))
-        finish(sock, false);
+    if (gather(w)) {
+        serve(std::move(w));
+        return true;
+    }
+    park(std::move(w));
     return true;
 }
 
+void GuardedHttpServer::park(Waiting w)
+{
+    const socket_t sock = w.sock;
+    const std::shared_ptr<Waiter> waiter = waiter_;
+    if (!waiter || !waiter->add(std::move(w)))
+        finish(sock, false);
+}
+
 void GuardedHttpServer::serve(Waiting w)
+{
+    for (;;) {
+        std::optional<Waiting> next = serveOne(std::move(w));
+        if (!next)
+            return;
+        if (!gather(*next)) {
+            park(std::move(*next));
+            return;
+        }
+        w = std::move(*next);
+    }
+}
+
+// Serves the connection's request (and any that came with it); the connection, when it is
+// kept alive, to wait for its next one.
+std::optional<GuardedHttpServer::Waiting> GuardedHttpServer::serveOne(Waiting w)
 {
     const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
     const socket_t sock = w.sock;
@@ -505,11 +557,10 @@ void GuardedHttpServer::serve(Waiting w)
         next.sock = sock;
         next.served = w.served;
         next.deadline = Clock::now() + limits_.keepAliveIdle;
-        const std::shared_ptr<Waiter> waiter = waiter_;
-        if (waiter && waiter->add(std::move(next)))
-            return;
+        return next;
     }
     finish(sock, drain);
+    return std::nullopt;
 }
 
 void GuardedHttpServer::finish(socket_t sock, bool drain)

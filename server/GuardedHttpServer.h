@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lanyi::server {
@@ -59,6 +60,9 @@ private:
     class Waiter;  // the connections waiting for a head
     struct Waiting;
     void serve(Waiting w);
+    std::optional<Waiting> serveOne(Waiting w);
+    bool gather(Waiting& w);
+    void park(Waiting w);
     void finish(socket_t sock, bool drain);
 
     ConnectionLimits limits_;
