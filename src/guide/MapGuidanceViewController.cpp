@@ -281,7 +281,6 @@ void MapGuidanceViewController::mapTypeAction()
             b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MapGuidanceViewController::UpAction));
             auto* label = mapTypeView->add<ui::Label>(ui::Rect(8.25 + 97.25 * i, 88, 89, 20));
             label->setText(names[i]);
-            label->setFont(ui::systemFont(14));
             label->setTextAlignment(Qt::AlignHCenter);
             label->setTextColor(Qt::white);
             label->setBackgroundColor(Qt::transparent);
