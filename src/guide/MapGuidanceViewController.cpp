@@ -369,8 +369,9 @@ map::AnnotationView* MapGuidanceViewController::viewForAnnotation(map::MapView* 
         go->setMasksToBounds(true);
         go->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MapGuidanceViewController::showAllMap));
         newAnnotation->setRightCalloutAccessoryView(go);
+        // Selected once, when made: a route puts the pin back without popping its bubble up.
+        newAnnotation->setSelected(true);
     }
-    newAnnotation->setSelected(true);
     return newAnnotation;
 }
 
