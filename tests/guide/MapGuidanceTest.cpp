@@ -19,7 +19,7 @@ using namespace guidetest;
 
 namespace {
 
-const map::Coordinate kHome{30.2485, 120.1590};
+const map::Coordinate kHome{30.248391, 120.1590};
 
 class MapGuidanceTest : public ::testing::Test {
 protected:

@@ -16,7 +16,7 @@ using namespace testsupport;
 namespace {
 
 const map::Coordinate kHospital{30.2638, 120.1762};
-const map::Coordinate kHome{30.2485, 120.1590};  // the default user location
+const map::Coordinate kHome{30.248391, 120.1590};  // the default user location
 
 struct Answers : map::GeoCodeSearchDelegate, map::PoiSearchDelegate, map::RouteSearchDelegate, map::LocationServiceDelegate {
     std::vector<std::pair<map::ReverseGeoCodeResult, int>> geo;
