@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "core/Globals.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "SquareUIMethodsController.h"
 #include "Tools/GeneralClass.h"
@@ -86,14 +87,13 @@ double AppDelegate::launchWait()
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app)
 {
-    loginFlag = false;
+    Session::signOut();
     triageReturnFlag = false;
     triageMainSymptomId = QString();
 
     app.setIconBadgeNumber(0);
     ClockController::scheduleStoredReminders();
 
-    userInfoDict = QVariantMap();
     versionInfoDict = QVariantMap();
     appointSelectDict = QVariantMap();
 

@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "support/LoopbackApi.h"
+#include "support/ScopedEnv.h"
 #include "support/Screens.h"
 
 #include "ui/Dispatch.h"
@@ -357,15 +358,64 @@ TEST_F(OKVNetRequestTest, NoticeTypeTwoStaysSilentAfterATransportFailure)
     EXPECT_TRUE(ui::Recorder::instance().banners.empty());
 }
 
-TEST_F(OKVNetRequestTest, ASlowServerTimesOutAfterTenSeconds)
+TEST_F(OKVNetRequestTest, TheTimeOutIsTenSecondsUnlessSetOtherwise)
 {
-    api.script("G002005", LoopbackApi::Reply::json({{"R", 200}}).delayed(12000));
+    EXPECT_EQ(Settings::requestTimeoutMs(), 10000);
+    for (const char* unreadable : {"x", "-1", "0", "100000"}) {
+        testsupport::ScopedEnv env("LANYI_REQUEST_TIMEOUT", QByteArray(unreadable));
+        EXPECT_EQ(Settings::requestTimeoutMs(), 10000) << unreadable;
+    }
+    testsupport::ScopedEnv env("LANYI_REQUEST_TIMEOUT", QByteArray("0.5"));
+    EXPECT_EQ(Settings::requestTimeoutMs(), 500);
+}
+
+TEST_F(OKVNetRequestTest, ASlowServerTimesOut)
+{
+    testsupport::ScopedEnv shortWait("LANYI_REQUEST_TIMEOUT", QByteArray("1"));
+    api.script("G002005", LoopbackApi::Reply::json({{"R", 200}}).delayed(4000));
     const Outcome out = send(map({{"TX", "G002005"}}));
     EXPECT_EQ(out.code, 1);
     EXPECT_FALSE(out.errorReply);
     ASSERT_TRUE(testsupport::waitUntil([] { return !ui::Recorder::instance().notices.empty(); }));
     EXPECT_EQ(notices()[0].title, "提示");  // both ends reachable: the transfer itself failed
     EXPECT_EQ(notices()[0].details, "数据传输失败！");
+}
+
+namespace {
+QStringList* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (capturedLog && QByteArray(context.category) == "lanyi.api")
+        capturedLog->append(message);
+}
+}  // namespace
+
+TEST_F(OKVNetRequestTest, AFailedCallLeavesItsCodeAndStatusInTheLogButNoSecret)
+{
+    QStringList log;
+    capturedLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    userInfoDict = map({{"S", "session-7f3a9c"}});
+    api.script("U001004", LoopbackApi::Reply::json({{"R", 500}, {"I", "服务器忙"}}));
+    send(map({{"TX", "U001004"}, {"password", "pw-secret-42"}}));
+    {
+        testsupport::ScopedEnv shortWait("LANYI_REQUEST_TIMEOUT", QByteArray("1"));
+        api.script("G002005", LoopbackApi::Reply::json({{"R", 200}}).delayed(3000));
+        send(map({{"TX", "G002005"}}));
+    }
+    testsupport::settle();
+    qInstallMessageHandler(previous);
+    capturedLog = nullptr;
+    userInfoDict.clear();
+
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0], "U001004 HTTP 200 R 500");
+    EXPECT_EQ(log[1], "G002005 no reply: timed out");
+    for (const QString& line : log) {
+        EXPECT_FALSE(line.contains("session-7f3a9c"));
+        EXPECT_FALSE(line.contains("pw-secret-42"));
+        EXPECT_FALSE(line.contains("服务器忙"));
+    }
 }
 
 TEST_F(OKVNetRequestTest, ADictionaryThatIsNoJsonIsNeverSent)
