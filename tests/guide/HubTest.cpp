@@ -179,10 +179,12 @@ TEST_F(HubTest, ThePageKeepsItsMarginsAndIndentsAndATappedLinkLeavesNoFrame)
         const QRect r = page->cursorRect(link);
         return page->viewport()->mapTo(window(), r.center() - QPoint(6, 0));
     };
-    for (int i = 0; i < 10 && linkInWindow().y() > window()->height() - 40; ++i) {
-        drag(hub->scrollView, QPoint(160, 400), QPoint(160, 100));
+    // A finger on the picture at the top moves the whole hub.
+    if (const int need = linkInWindow().y() - (window()->height() - 120); need > 0) {
+        drag(hub->scrollView, QPoint(160, 80), QPoint(160, 80 - need), 16);
         settle();
     }
+    ASSERT_LT(linkInWindow().y(), window()->height() - 40);
     const QPoint at = page->viewport()->mapFrom(window(), linkInWindow());
     ASSERT_FALSE(page->anchorAt(at).isEmpty());
     const QImage before = hub->webView->grab().toImage();

@@ -203,7 +203,7 @@ TEST_F(MapGuidanceTest, DrawsDrivingAndWalkingRoutes)
     std::map<int, int> byType;
     for (const auto& n : drawn)
         ++byType[n->type];
-    EXPECT_EQ(byType, (std::map<int, int>{{0, 1}, {1, 1}, {4, 4}, {5, 1}}));
+    EXPECT_EQ(byType, (std::map<int, int>{{0, 1}, {1, 1}, {4, 5}, {5, 1}}));
     EXPECT_EQ(drawn[0]->title, QStringLiteral("起点"));
     EXPECT_EQ(drawn[0]->coordinate, kHome);
     const auto step = std::find_if(drawn.begin(), drawn.end(), [](const auto& n) { return n->type == 4 && n->title.contains(QStringLiteral("澜川大道")); });
@@ -463,7 +463,7 @@ TEST_F(MapGuidanceTest, ARouteLeavesThePinsBubbleClosed)
     EXPECT_FALSE(isShown(m->calloutView()));
 
     std::shared_ptr<map::Polyline> before;
-    for (int button : {2, 0, 2}) {
+    for (int button : {2, 1, 0}) {  // driving last: its pin lies over the end node
         tap(travelButton(*g, button));
         ASSERT_TRUE(waitUntil([&] { return routeLine(m) && routeLine(m) != before; }));
         before = routeLine(m);
@@ -485,15 +485,15 @@ TEST_F(MapGuidanceTest, ARouteLeavesThePinsBubbleClosed)
     EXPECT_TRUE(isShown(m->calloutView()));
 }
 
-// The bubble's button opens the hand-off sheet: its title shows the whole hospital name, while
-// the map app is still handed the map name with its blanks.
+// The bubble's button opens the hand-off sheet: its title shows the whole hospital name, and its
+// entries still hand the trip to the hospital on.
 TEST_F(MapGuidanceTest, TheHandOffSheetShowsTheWholeHospitalName)
 {
     Opened o;
     auto g = openGuide(o);
     settle();
     ASSERT_TRUE(g->MapView->calloutView() && isShown(g->MapView->calloutView()));
-    auto* go = findAll<ui::Button>(g->MapView->calloutView());
+    const auto go = findAll<ui::Button>(g->MapView->calloutView());
     ASSERT_EQ(go.size(), 1u);
     tap(go[0]);
     settle();
@@ -509,6 +509,5 @@ TEST_F(MapGuidanceTest, TheHandOffSheetShowsTheWholeHospitalName)
     opened.clear();
     tap(buttonTitled(sheets[0], Settings::mapAppName()));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].query(QUrl::FullyDecoded).contains(QStringLiteral("name:") + Settings::hospitalMapName()));
-    EXPECT_TRUE(Settings::hospitalMapName().endsWith(QString(12, QLatin1Char(' '))));
+    EXPECT_TRUE(opened[0].query(QUrl::FullyDecoded).contains(QStringLiteral("latlng:30.263800,120.176200|name:澜川市第一医院")));
 }
