@@ -1,11 +1,11 @@
 #include "AppDelegate.h"
 
 #include "core/Globals.h"
+#include "core/LaunchHooks.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "SquareUIMethodsController.h"
 #include "Tools/GeneralClass.h"
-#include "selftest/ClockController.h"
 
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -92,7 +92,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app)
     triageMainSymptomId = QString();
 
     app.setIconBadgeNumber(0);
-    ClockController::scheduleStoredReminders();
+    launch::runHooks();  // the medication reminders scheduled again from their file, among others
 
     versionInfoDict = QVariantMap();
     appointSelectDict = QVariantMap();
