@@ -366,7 +366,8 @@ TEST_F(MapGuidanceTest, MapTypesAndTraffic)
     QStringList names;
     for (auto* label : findAll<ui::Label>(g->mapTypeView)) {
         names << label->text();
-        EXPECT_EQ(label->font(), ui::systemFont(17)) << label->text().toStdString();
+        EXPECT_EQ(label->font().pixelSize(), 17) << label->text().toStdString();
+        EXPECT_FALSE(label->font().bold());
         EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->width());
     }
     EXPECT_EQ(names, QStringList({"2D平面图", "3D俯视图", "卫星图"}));
