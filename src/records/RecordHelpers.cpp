@@ -104,7 +104,7 @@ void showRows(ui::View* screenView, bool empty, QPointer<ui::Label>& noDataLabel
 void reloadRows(ui::TableView* table)
 {
     // A "删除" shown before the reload stands over a row that may now hold another record.
-    if (auto* swipe = table->findChild<ui::SwipeToDelete*>(Qt::FindDirectChildrenOnly))
+    if (auto* swipe = table->findChild<ui::SwipeToDelete*>(QString(), Qt::FindDirectChildrenOnly))
         swipe->hide();
     table->reloadData();
 }

@@ -8,6 +8,7 @@
 #include "records/MedicalHistoryPressViewController.h"
 #include "records/MedicationAddViewController.h"
 #include "records/MedicationViewController.h"
+#include "records/RecordHelpers.h"
 
 #include "Tools/Categories.h"
 #include "core/Globals.h"
@@ -19,6 +20,7 @@
 #include "ui/TableView.h"
 #include "ui/TextView.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -64,7 +66,7 @@ QVariantList threeRecords()
     QVariantList rows;
     for (int id = 1; id <= 3; ++id) {
         rows << QVariantMap{{"id", id}, {"name", QStringLiteral("记录%1").arg(id)}, {"type", 1}, {"sympton", QStringLiteral("头痛")},
-                            {"time", "2026-09-2" + QString::number(id)}, {"check_time", "2026-09-2" + QString::number(id)},
+                            {"time", QStringLiteral("2026-09-2%1").arg(id)}, {"check_time", QStringLiteral("2026-09-2%1").arg(id)},
                             {"start_time", "2026-09-01"}, {"stop_time", ""}, {"drug_name", QStringLiteral("药%1").arg(id)}};
     }
     return rows;
@@ -114,19 +116,21 @@ TEST_F(DoubleTap, OnASwipeListOnlyOneDeleteGoesAtATime)
         std::function<std::pair<std::shared_ptr<ui::ViewController>, const QVariantList*>()> make;
         QString listCode, deleteCode;
     };
-    auto made = [](auto screen) {
+    auto withRows = [](auto screen) {
         return std::pair<std::shared_ptr<ui::ViewController>, const QVariantList*>(screen, &screen->listArray);
     };
     const Case cases[] = {
-        {"check records", [&] { return made(std::make_shared<MedicalCheckViewController>()); }, "HT003013", "HT003018"},
-        {"medical history", [&] { return made(std::make_shared<MedicalHistoryListViewController>()); }, "HT003004", "HT003015"},
-        {"discomfort", [&] { return made(std::make_shared<DiscomfortRecordViewController>()); }, "HT003006", "HT003017"},
+        {"check records", [&] { return withRows(std::make_shared<MedicalCheckViewController>()); }, "HT003013", "HT003018"},
+        {"medical history", [&] { return withRows(std::make_shared<MedicalHistoryListViewController>()); }, "HT003004", "HT003015"},
+        {"discomfort", [&] { return withRows(std::make_shared<DiscomfortRecordViewController>()); }, "HT003006", "HT003017"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         api.clearReceived();
         api.script(c.listCode, listReply(threeRecords()));
-        const auto [screen, rows] = c.make();
+        const auto made = c.make();
+        const std::shared_ptr<ui::ViewController> screen = made.first;
+        const QVariantList* rows = made.second;
         nav->pushViewController(screen, false);
         ui::TableView* table = nullptr;
         ASSERT_TRUE(waitUntil([&] {
@@ -140,18 +144,18 @@ TEST_F(DoubleTap, OnASwipeListOnlyOneDeleteGoesAtATime)
         auto swipeRow = [&](int row) {
             const ui::Rect r = table->rectForRowAtIndexPath({0, row});
             const double y = r.y() + r.height() / 2 - table->contentOffset().y();
-            drag(table, QPointF(250, y), QPointF(150, y));
+            drag(table, QPointF(200, y), QPointF(100, y));  // left of any "删除" shown
             return swipe->confirmButton();
         };
 
         api.script(c.deleteCode, LoopbackApi::Reply::json({{"R", 200}}).delayed(400));
         ui::Button* first = swipeRow(0);
         ASSERT_NE(first, nullptr);
-        tap(first);
+        click(first);
         ASSERT_TRUE(api.waitForRequest(c.deleteCode));
         ui::Button* second = swipeRow(1);
         ASSERT_NE(second, nullptr);
-        tap(second);  // while the first is under way: nothing
+        click(second);  // while the first is under way: nothing
         // Shown over the second record before the reply moves the rows up: gone with the reload.
         ASSERT_NE(swipeRow(1), nullptr);
         ASSERT_TRUE(settle());

@@ -15,6 +15,8 @@
 #include "ui/TableView.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
+#include <functional>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -27,10 +29,11 @@ LoopbackApi::Reply listReply(const QVariantList& rows)
     return LoopbackApi::Reply::json({{"R", 200}, {"list", rows}, {"page_count", 1}});
 }
 
-// The darkest grey of the widget as drawn (0 black … 255 white).
+// The darkest grey where the widget lies in its window, as a person sees it (0 black … 255 white).
 int darkest(QWidget* w)
 {
-    const QImage image = w->grab().toImage();
+    QWidget* top = w->window();
+    const QImage image = top->grab(QRect(w->mapTo(top, QPoint(0, 0)), w->size())).toImage();
     int least = 255;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -85,8 +88,9 @@ TEST_F(RecordLooks, ListsShowWholeDatesBesideTheirNames)
         EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(date), label->frame().width());
         // Nor does it run into the label after it.
         for (ui::Label* other : findAll<ui::Label>(label->parentWidget())) {
-            if (other != label && other->frame().x() > label->frame().x())
+            if (other != label && other->frame().x() > label->frame().x()) {
                 EXPECT_LE(label->frame().x() + label->frame().width(), other->frame().x()) << other->text().toStdString();
+            }
         }
         grab(window(), QStringLiteral("records_dates_%1").arg(c.listCode));
         nav->popToRootViewControllerAnimated(false);
