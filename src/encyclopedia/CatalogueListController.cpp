@@ -33,7 +33,7 @@ void CatalogueListController::loadPage(int page)
         [page, rowsBefore](CatalogueListController& self, const lists::ListReply& reply) {
             self.pageArrived(page, rowsBefore, reply.reply);
         },
-        page == 1 ? lists::Fill::Replace : lists::Fill::Append, okv::Screen,
+        page == 1 ? lists::Fill::Replace : lists::Fill::Append, okv::ListScreen,
         [page](CatalogueListController& self, int) {
             // Asked again by the next pull.
             self.inFlight_ = false;
