@@ -43,6 +43,20 @@ double layOut(QTextLayout& layout, const QFont& font, double width, Qt::Alignmen
 
 QString withLineSeparators(QString text) { return text.replace(QLatin1Char('\n'), QChar::LineSeparator); }
 
+// No glyph is narrower than a point, so `lines` lines of this width hold at most this many
+// characters: a longer text is cut there before it is laid out. A megabyte from the server would
+// otherwise be shaped whole to show one line of it; what is shown, ellipsis included, is the same.
+QString shownPart(const QString& text, int lines, double width)
+{
+    const qsizetype room = qsizetype(lines) * (qsizetype(std::ceil(std::max(width, 0.0))) + 1) + 1;
+    if (lines <= 0 || text.size() <= room)
+        return text;
+    qsizetype cut = room;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;  // keep a character whole
+    return text.left(cut);
+}
+
 // One line, unwrapped, as drawText with Qt::TextSingleLine shows it (line breaks read as spaces).
 std::unique_ptr<QTextLayout> singleLine(QString text, const QFont& font)
 {
@@ -158,7 +172,8 @@ Size Label::sizeThatFits(const Size& bound) const
         const QFontMetricsF fm(font_);
         return Size(std::ceil(fm.horizontalAdvance(text_)), std::ceil(fm.height()));
     }
-    Size s = textSize(text_, font_, bound.width() > 0 ? bound.width() : 1e6);
+    const double width = bound.width() > 0 ? bound.width() : 1e6;
+    Size s = textSize(lines_ > 1 ? shownPart(text_, lines_, width) : text_, font_, width);
     if (lines_ > 1)
         s.setHeight(std::min(s.height(), std::ceil(QFontMetricsF(font_).lineSpacing() * lines_)));
     return s;
@@ -176,7 +191,7 @@ QStringList Label::shownLines() const
 {
     if (lines_ == 1)
         return text_.isEmpty() ? QStringList() : QStringList{text_};
-    const QString text = withLineSeparators(text_);
+    const QString text = withLineSeparators(shownPart(text_, lines_, width()));
     QTextLayout layout(text);
     layOut(layout, font_, width(), align_, nullptr, lines_);
     QStringList out;
@@ -193,12 +208,13 @@ void Label::shape()
     Shaped& s = *shaped_;
     s.width = width();
     if (lines_ == 1) {
-        s.lastLine = singleLine(QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width()), font_);
+        const QString shown = shownPart(text_, 1, width());
+        s.lastLine = singleLine(QFontMetricsF(font_).elidedText(shown, Qt::ElideRight, width()), font_);
         return;
     }
     // Every line up to the limit, the block centred vertically as the phone does; text beyond
     // the last line shown ends it with an ellipsis.
-    s.text = withLineSeparators(text_);
+    s.text = withLineSeparators(shownPart(text_, lines_, width()));
     s.layout.setText(s.text);
     s.height = layOut(s.layout, font_, width(), align_, nullptr, lines_);
     const int count = s.layout.lineCount();

@@ -324,6 +324,92 @@ void TableView::clearRows()
     sections_.clear();
 }
 
+namespace {
+
+Label* titleHeader(const QString& title, double width)
+{
+    auto* l = new Label(Rect(0, 0, width, 22));
+    l->setText(QStringLiteral("  ") + title);
+    l->setFont(boldSystemFont(14));
+    l->setBackgroundColor(QColor(247, 247, 247));
+    return l;
+}
+
+}  // namespace
+
+Rect TableView::sectionViewRect(int section, bool header) const
+{
+    const Section& sec = sections_[section];
+    if (header)
+        return Rect(0, sec.headerTop, width(), sec.headerHeight);
+    const bool rows = sec.rows() && sec.tops.size() == sec.heights.size();
+    const double top = rows ? sec.tops.back() + sec.heights.back() : sec.headerTop + sec.headerHeight;
+    return Rect(0, top, width(), sec.footerHeight);
+}
+
+View* TableView::sectionView(int section, bool header)
+{
+    Section& sec = sections_[section];
+    View*& slot = header ? sec.header : sec.footer;
+    if (slot || !(header ? sec.headerOnDemand : sec.footerOnDemand) || !dataSource_)
+        return slot;
+    QPointer<TableView> self(this);
+    const quint64 generation = generation_;
+    View* v = nullptr;
+    if (header) {
+        v = delegate_ ? delegate_->viewForHeaderInSection(this, section) : nullptr;
+        if (!v && self && generation == generation_) {
+            const QString title = dataSource_->titleForHeaderInSection(this, section);
+            if (!title.isEmpty())
+                v = titleHeader(title, width());
+        }
+    } else {
+        v = delegate_ ? delegate_->viewForFooterInSection(this, section) : nullptr;
+    }
+    if (!self || generation != generation_) {
+        delete v;  // the table went away or was reloaded meanwhile
+        return nullptr;
+    }
+    if (!v)
+        return nullptr;
+    View*& fresh = header ? sections_[section].header : sections_[section].footer;
+    fresh = v;
+    addSubview(v);
+    v->setFrame(sectionViewRect(section, header));
+    v->setHidden(header && sections_[section].headerHeight <= 0);
+    return v;
+}
+
+void TableView::showSectionViews(double top, double bottom)
+{
+    QPointer<TableView> self(this);
+    const quint64 generation = generation_;
+    // Views of sections well off the screen go; those near it come.
+    const double keepTop = top - height(), keepBottom = bottom + height();
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        for (bool header : {true, false}) {
+            Section& sec = sections_[s];
+            if (!(header ? sec.headerOnDemand : sec.footerOnDemand))
+                continue;
+            const Rect r = sectionViewRect(s, header);
+            View*& slot = header ? sec.header : sec.footer;
+            if (slot) {
+                if (r.bottom() < keepTop || r.top() > keepBottom) {
+                    slot->hide();
+                    slot->deleteLater();
+                    slot = nullptr;
+                }
+                continue;
+            }
+            if (r.height() <= 0 || r.bottom() <= top || r.top() >= bottom)
+                continue;
+            sectionView(s, header);
+            if (!self || generation != generation_)
+                return;
+        }
+    }
+}
+
 void TableView::reloadData()
 {
     QPointer<TableView> self(this);
@@ -338,24 +424,30 @@ void TableView::reloadData()
     sections_.resize(n);
     for (int s = 0; s < n && self; ++s) {
         Section& sec = sections_[s];
-        sec.header = delegate_ ? delegate_->viewForHeaderInSection(this, s) : nullptr;
-        QString title = dataSource_->titleForHeaderInSection(this, s);
-        if (!sec.header && !title.isEmpty()) {
-            auto* l = new Label(Rect(0, 0, width(), 22));
-            l->setText(QStringLiteral("  ") + title);
-            l->setFont(boldSystemFont(14));
-            l->setBackgroundColor(QColor(247, 247, 247));
-            sec.header = l;
-        }
         double hh = delegate_ ? delegate_->heightForHeaderInSection(this, s) : -1;
         if (hh < 0)
-            hh = sectionHeaderHeight_ >= 0 ? sectionHeaderHeight_ : (sec.header ? 22 : (style_ == TableStyle::Grouped ? 10 : 0));
+            hh = sectionHeaderHeight_;
+        sec.headerOnDemand = hh >= 0;
+        if (!sec.headerOnDemand) {
+            // Without a given height the header's presence decides it.
+            sec.header = delegate_ ? delegate_->viewForHeaderInSection(this, s) : nullptr;
+            const QString title = sec.header || !self ? QString() : dataSource_->titleForHeaderInSection(this, s);
+            if (!sec.header && !title.isEmpty())
+                sec.header = titleHeader(title, width());
+            hh = sec.header ? 22 : (style_ == TableStyle::Grouped ? 10 : 0);
+        }
         sec.headerHeight = hh;
-        sec.footer = delegate_ ? delegate_->viewForFooterInSection(this, s) : nullptr;
-        double fh = delegate_ ? delegate_->heightForFooterInSection(this, s) : -1;
+        double fh = delegate_ && self ? delegate_->heightForFooterInSection(this, s) : -1;
         if (fh < 0)
-            fh = sectionFooterHeight_ >= 0 ? sectionFooterHeight_ : (style_ == TableStyle::Grouped ? 10 : 0);
+            fh = sectionFooterHeight_;
+        sec.footerOnDemand = fh >= 0;
+        if (!sec.footerOnDemand) {
+            sec.footer = delegate_ && self ? delegate_->viewForFooterInSection(this, s) : nullptr;
+            fh = style_ == TableStyle::Grouped ? 10 : 0;
+        }
         sec.footerHeight = fh;
+        if (!self)
+            return;
         for (View* v : {sec.header, sec.footer})
             if (v)
                 addSubview(v);
@@ -451,6 +543,12 @@ void TableView::showVisibleRows()
     showing_ = true;
 
     const double top = contentOffset().y() - kMargin, bottom = contentOffset().y() + height() + kMargin;
+    showSectionViews(top, bottom);
+    if (!self || generation != generation_) {
+        if (self)
+            showing_ = false;
+        return;
+    }
     std::vector<IndexPath> wanted;
     for (int s = 0; s < int(sections_.size()); ++s) {
         const Section& sec = sections_[s];
@@ -616,7 +714,9 @@ Rect TableView::rectForRowAtIndexPath(IndexPath ip) const
 
 View* TableView::headerViewForSection(int section) const
 {
-    return section >= 0 && section < int(sections_.size()) ? sections_[section].header : nullptr;
+    if (section < 0 || section >= int(sections_.size()))
+        return nullptr;
+    return const_cast<TableView*>(this)->sectionView(section, true);
 }
 
 void TableView::scrollToRowAtIndexPath(IndexPath ip, bool animated)

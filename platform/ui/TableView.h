@@ -176,6 +176,9 @@ private:
         double headerTop = 0, headerHeight = 0, footerHeight = 0;
         View* header = nullptr;
         View* footer = nullptr;
+        // A header or footer of a known height is asked for only while its section is near the
+        // screen: a list of many sections keeps views for a few of them.
+        bool headerOnDemand = false, footerOnDemand = false;
         std::vector<double> tops, heights;  // one per row
         int rows() const { return int(heights.size()); }
     };
@@ -187,6 +190,9 @@ private:
     void layoutRows();
     void clearRows();
     void showVisibleRows();
+    void showSectionViews(double top, double bottom);
+    View* sectionView(int section, bool header);
+    Rect sectionViewRect(int section, bool header) const;
     // The data source's cell for the row; none when the table went away meanwhile.
     TableViewCell* makeCell(IndexPath ip);
     void putAway(TableViewCell* cell);

@@ -3,6 +3,7 @@
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
 
+#include "ui/Dispatch.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 // A server list under the key; anything else (missing, null, a text) is an empty list.
 QVariantList ListForKey(const QVariantMap& dict, const QString& key = QStringLiteral("list"));
@@ -97,5 +99,59 @@ void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::
     request(screen, params, rows, static_cast<ui::TableView* Screen::*>(nullptr), std::move(then), fill, options,
             std::move(failed));
 }
+
+
+// A server text as a screen lays it out in full (a detail, a comment): cut at a length no record
+// of the hospital reaches, ending in "…", so a hostile megabyte is never laid out whole. The
+// record keeps the whole text (an editor opened from the screen gets it).
+constexpr qsizetype kLongestShownText = 10000;
+QString shownText(const QString& text);
+
+// Row heights that take measuring text (a thread's bubbles, comments, symptoms), worked out once
+// per reply on a background queue and handed to the screen on the main thread: a reply of any
+// length never holds the screen up while its rows are measured. The measure reads nothing but
+// the rows it is given (it runs off the main thread).
+//
+//   heights.measure(this, rows, rowHeightOf, [rows](Screen& s) { s.rows = rows; s.TableList->reloadData(); });
+//   … heightForRowAtIndexPath: return heights.at(indexPath.row);
+class RowHeights {
+public:
+    using Measure = std::function<double(const QVariantList& rows, int row)>;
+
+    // `then` runs on the main thread once every row is measured, while the screen lives and no
+    // newer measure has been asked for.
+    template <typename Screen>
+    void measure(Screen* screen, const QVariantList& rows, Measure height,
+                 std::type_identity_t<std::function<void(Screen&)>> then)
+    {
+        const quint64 ticket = ++ticket_;
+        std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen->shared_from_this());
+        RowHeights* self = this;  // a member of the screen: used only while the screen lives
+        ui::dispatchBackground([weak, self, ticket, rows, height = std::move(height), then = std::move(then)] {
+            std::vector<double> out;
+            out.reserve(size_t(rows.size()));
+            for (int i = 0; i < int(rows.size()); ++i)
+                out.push_back(height(rows, i));
+            ui::dispatchMain([weak, self, ticket, then, out = std::move(out)]() mutable {
+                const auto screen = weak.lock();
+                if (!screen || ticket != self->ticket_)
+                    return;
+                self->heights_ = std::move(out);
+                if (then)
+                    then(*screen);
+            });
+        });
+    }
+    // The row's measured height; `fallback` for a row not measured.
+    double at(int row, double fallback = 0) const
+    {
+        return row >= 0 && size_t(row) < heights_.size() ? heights_[size_t(row)] : fallback;
+    }
+    int count() const { return int(heights_.size()); }
+
+private:
+    quint64 ticket_ = 0;
+    std::vector<double> heights_;
+};
 
 }  // namespace lists

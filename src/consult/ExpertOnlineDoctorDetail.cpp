@@ -16,9 +16,17 @@
 namespace {
 double measured(const QString& text, double width)
 {
+    // At most 1000 high, which the shown part of any longer text reaches too.
     const QRectF r = QFontMetricsF(ui::systemFont(16))
-                         .boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+                         .boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                       lists::shownText(text));
     return std::min(1000.0, r.height());
+}
+
+// Reads nothing but the comments: measured off the main thread.
+double commentHeight(const QVariantList& comments, int i)
+{
+    return measured(StringForKey(ObjectAtIndex(comments, i).toMap(), QStringLiteral("content")), 300) + 50;
 }
 }  // namespace
 
@@ -37,7 +45,7 @@ void ExpertOnlineDoctorDetail::viewDidLoad()
 QString ExpertOnlineDoctorDetail::introduction() const
 {
     const QString text = StringForKey(ObjectForKey(dic, QStringLiteral("doctor")).toMap(), QStringLiteral("introduction"));
-    return text.isEmpty() ? QStringLiteral("暂无信息") : text;
+    return text.isEmpty() ? QStringLiteral("暂无信息") : lists::shownText(text);
 }
 
 double ExpertOnlineDoctorDetail::contentHeight()
@@ -66,23 +74,26 @@ void ExpertOnlineDoctorDetail::askPage(int page)
         &ExpertOnlineDoctorDetail::pageList, nullptr,
         [first](ExpertOnlineDoctorDetail& s, const lists::ListReply& reply) {
             // The comments come under "comments", not "list".
-            const QVariantList comments = ListForKey(reply.reply, QStringLiteral("comments"));
-            if (first) {
-                s.dic = reply.reply;
+            const QVariantList comments =
+                (first ? QVariantList() : s.rows) + ListForKey(reply.reply, QStringLiteral("comments"));
+            const int pageCount = reply.pageCount;
+            const QVariantMap whole = reply.reply;
+            s.heights.measure(&s, comments, commentHeight, [first, comments, whole, pageCount](auto& s) {
+                if (first)
+                    s.dic = whole;
                 s.rows = comments;
-            } else {
-                s.rows += comments;
-            }
-            if (!s.isViewLoaded() || !s.TableList)
-                return;
-            s.TableList->reloadData();
-            if (first) {
-                s.pager.firstPage(s.TableList, int(s.rows.size()), reply.pageCount, s.contentHeight());
-                s.TableList->setHidden(false);
-                ui::dispatchAfter(0.01, ui::bind(&s, &ExpertOnlineDoctorDetail::changePosition));
-            } else {
-                s.pager.laterPage(s.TableList, int(s.rows.size()), reply.pageCount, s.contentHeight());
-            }
+                s.introductionHeight = measured(s.introduction(), 320) + 15;
+                if (!s.isViewLoaded() || !s.TableList)
+                    return;
+                s.TableList->reloadData();
+                if (first) {
+                    s.pager.firstPage(s.TableList, int(s.rows.size()), pageCount, s.contentHeight());
+                    s.TableList->setHidden(false);
+                    ui::dispatchAfter(0.01, ui::bind(&s, &ExpertOnlineDoctorDetail::changePosition));
+                } else {
+                    s.pager.laterPage(s.TableList, int(s.rows.size()), pageCount, s.contentHeight());
+                }
+            });
         },
         lists::Fill::Replace, okv::Screen,
         [first](ExpertOnlineDoctorDetail& s, int) {
@@ -97,9 +108,11 @@ double ExpertOnlineDoctorDetail::heightForRowAtIndexPath(ui::TableView*, ui::Ind
     case 0: return 100;
     case 1:
     case 3: return 21;
-    case 2: return measured(introduction(), 320) + 15;
-    default:
-        return measured(StringForKey(ObjectAtIndex(rows, indexPath.row - 4).toMap(), QStringLiteral("content")), 300) + 50;
+    case 2: return introductionHeight;
+    default: {
+        const int comment = indexPath.row - 4;
+        return comment < heights.count() ? heights.at(comment) : commentHeight(rows, comment);
+    }
     }
 }
 

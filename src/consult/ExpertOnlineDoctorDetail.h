@@ -2,6 +2,7 @@
 
 #include "ConsultKit.h"
 
+#include "Tools/ListShape.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include <QPointer>
@@ -26,6 +27,8 @@ public:
     QVariantMap dic;
     QPointer<ui::TableView> TableList;
     consult::Pager pager;
+    lists::RowHeights heights;  // of the comments
+    double introductionHeight = 15;
 
 private:
     void askPage(int page);

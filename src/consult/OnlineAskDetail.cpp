@@ -50,16 +50,21 @@ void OnlineAskDetail::viewDidLoad()
     OKVNetRequest::request()->setOKVPostDict(
         consult::threadRequest(Id_, 1, 100),
         okv::Screen, [self](const QVariantMap& reply) {
-            self->dic = reply;
-            self->list_data_array.clear();
-            self->hasHead = reply.value(QStringLiteral("data")).typeId() == QMetaType::QVariantMap;
-            if (self->hasHead)
-                self->list_data_array << reply.value(QStringLiteral("data"));
-            self->list_data_array += ListForKey(reply, QStringLiteral("consult"));
-            if (self->TableList) {
-                self->TableList->reloadData();
-                self->TableList->setHidden(false);
-            }
+            const bool head = reply.value(QStringLiteral("data")).typeId() == QMetaType::QVariantMap;
+            QVariantList rows;
+            if (head)
+                rows << reply.value(QStringLiteral("data"));
+            rows += ListForKey(reply, QStringLiteral("consult"));
+            const auto height = [head](const QVariantList& all, int i) { return rowHeight(all, i, head); };
+            self->heights.measure(self.get(), rows, height, [reply, head, rows](OnlineAskDetail& s) {
+                s.dic = reply;
+                s.hasHead = head;
+                s.list_data_array = rows;
+                if (s.TableList) {
+                    s.TableList->reloadData();
+                    s.TableList->setHidden(false);
+                }
+            });
         });
 }
 
@@ -72,8 +77,15 @@ void OnlineAskDetail::viewWillAppear(bool animated)
 
 double OnlineAskDetail::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
 {
-    const QVariantMap row = ObjectAtIndex(list_data_array, indexPath.row).toMap();
-    const bool head = hasHead && indexPath.row == 0;
+    if (indexPath.row < heights.count())
+        return heights.at(indexPath.row);
+    return rowHeight(list_data_array, indexPath.row, hasHead);
+}
+
+double OnlineAskDetail::rowHeight(const QVariantList& rows, int index, bool hasHead)
+{
+    const QVariantMap row = ObjectAtIndex(rows, index).toMap();
+    const bool head = hasHead && index == 0;
     if (!head && typeOf(row) == QLatin1String("01"))
         return 110;
     if (!head && typeOf(row) == QLatin1String("05"))

@@ -3,6 +3,7 @@
 #include "ConsultKit.h"
 #include "ThreadKit.h"
 
+#include "Tools/ListShape.h"
 #include "Tools/TalvoViewStyle.h"
 
 
@@ -24,6 +25,8 @@ public:
     // The text a row shows (the head object's question with its picture markers, an item's
     // text or marker).
     static QString rowText(const QVariantMap& row, bool head);
+    // Reads nothing but the rows: measured off the main thread.
+    static double rowHeight(const QVariantList& rows, int index, bool hasHead);
 
     void pic(ui::Control* sender);
     void tap() { viewer.close(); }
@@ -36,6 +39,7 @@ public:
     QVariantMap dic;
     QVariantList list_data_array;
     bool hasHead = false;
+    lists::RowHeights heights;  // of list_data_array
     QPointer<ui::TableView> TableList;
     consult::PictureViewer viewer;
 

@@ -70,26 +70,33 @@ void QuestionMineInfoUpload::loadThread()
         okv::Screen, [self, ticket](const QVariantMap& reply) {
             if (ticket != self->loadTicket_)
                 return;  // a newer load was sent since
-            const bool first = self->dic.isEmpty() && !self->subview;
-            self->dic = reply;
-            self->hasHead = reply.value(QStringLiteral("data")).typeId() == QMetaType::QVariantMap;
-            self->list_data_array.clear();
-            if (self->hasHead)
-                self->list_data_array << reply.value(QStringLiteral("data"));
-            self->list_data_array += ListForKey(reply, QStringLiteral("consult"));
-            if (!self->isViewLoaded() || !self->TableList)
-                return;
-            self->TableList->reloadData();
-            self->TableList->setHidden(false);
-            ui::dispatchAfter(0.01, ui::bind(self.get(), &QuestionMineInfoUpload::changePosition));
-            if (!first)
-                return;
-            const QVariant postFlag = store::UserDefaults::standard().objectForKey(QStringLiteral("post_flag"));
-            if (postFlag.isValid() && ReadInteger(postFlag) != 0 && postFlag.toString() == QLatin1String("037")) {
-                self->TableList->setFrame(ui::Rect(0, 0, 320, contentHeight()));  // closed: no input bar
-                return;
-            }
-            self->buildInputBar();
+            const bool head = reply.value(QStringLiteral("data")).typeId() == QMetaType::QVariantMap;
+            QVariantList rows;
+            if (head)
+                rows << reply.value(QStringLiteral("data"));
+            rows += ListForKey(reply, QStringLiteral("consult"));
+            const auto height = [head](const QVariantList& all, int i) {
+                return consult::threadRowHeight(ObjectAtIndex(all, i).toMap(), head && i == 0);
+            };
+            self->heights.measure(self.get(), rows, height, [reply, head, rows](QuestionMineInfoUpload& s) {
+                const bool first = s.dic.isEmpty() && !s.subview;
+                s.dic = reply;
+                s.hasHead = head;
+                s.list_data_array = rows;
+                if (!s.isViewLoaded() || !s.TableList)
+                    return;
+                s.TableList->reloadData();
+                s.TableList->setHidden(false);
+                ui::dispatchAfter(0.01, ui::bind(&s, &QuestionMineInfoUpload::changePosition));
+                if (!first)
+                    return;
+                const QVariant postFlag = store::UserDefaults::standard().objectForKey(QStringLiteral("post_flag"));
+                if (postFlag.isValid() && ReadInteger(postFlag) != 0 && postFlag.toString() == QLatin1String("037")) {
+                    s.TableList->setFrame(ui::Rect(0, 0, 320, contentHeight()));  // closed: no input bar
+                    return;
+                }
+                s.buildInputBar();
+            });
         });
 }
 
@@ -287,7 +294,10 @@ double QuestionMineInfoUpload::heightForRowAtIndexPath(ui::TableView*, ui::Index
 {
     if (hasHistoryRow() && indexPath.row == 0)
         return 60;
-    return consult::threadRowHeight(rowAt(indexPath.row), hasHead && itemIndex(indexPath.row) == 0);
+    const int item = itemIndex(indexPath.row);
+    if (item >= 0 && item < heights.count())
+        return heights.at(item);
+    return consult::threadRowHeight(rowAt(indexPath.row), hasHead && item == 0);
 }
 
 ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)

@@ -4,6 +4,7 @@
 #include "ThreadKit.h"
 #include "VoiceRoad.h"
 
+#include "Tools/ListShape.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/AlertView.h"
@@ -57,6 +58,7 @@ public:
 
     QVariantMap dic, dic2, dic_close;
     QVariantList list_data_array;
+    lists::RowHeights heights;  // of list_data_array
     bool hasHead = false;
     QPointer<ui::TableView> TableList;
     QPointer<ui::View> subview;                      // the input bar

@@ -171,53 +171,98 @@ void MyDoctorAlreadyController::postList()
         });
 }
 
+namespace {
+constexpr double kTileTop = 10, kTileStep = 95;
+}  // namespace
+
 void MyDoctorAlreadyController::buttonView()
 {
     if (!scrollView)
         return;
     delete grid_;
+    tiles_.clear();
     const int count = int(myDoctorArray.size());
-    const double height = double((count + 2) / 2) * 95 + 20;
+    const double height = double((count + 2) / 2) * kTileStep + 20;
     scrollView->setContentSize(ui::Size(320, height));
     grid_ = scrollView->add<ui::View>(ui::Rect(0, 0, 320, height));
     grid_->setBackgroundColor(Qt::transparent);
+    scrollView->setScrollDelegate(this);
+    placeTiles();
+}
 
-    for (int i = 0; i <= count; ++i) {
-        const double x = 10 + (i % 2) * 155, y = 10 + (i / 2) * 95;
-        auto* tile = grid_->add<ui::Button>(ui::Rect(x, y, 145, 85));
-        tile->setTag(100 + i);
-        tile->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MyDoctorAlreadyController::doctorAct));
-        if (i == count) {
-            tile->setBackgroundImage(ui::Image::named(QStringLiteral("mydoctor_add.png")));
-            break;
+void MyDoctorAlreadyController::scrollViewDidScroll(ui::ScrollView* sv)
+{
+    if (sv == scrollView)
+        placeTiles();
+}
+
+void MyDoctorAlreadyController::placeTiles()
+{
+    if (!grid_ || !scrollView)
+        return;
+    // Only the tiles of the rows on screen, and a row either side, are built: a reply of any
+    // length costs a screenful of tiles.
+    const int count = int(myDoctorArray.size());
+    const double top = scrollView->contentOffset().y();
+    const int firstRow = std::max(0, int((top - kTileTop) / kTileStep) - 1);
+    const int lastRow = int((top + scrollView->frame().height() - kTileTop) / kTileStep) + 1;
+    const int first = firstRow * 2, last = std::min(count, lastRow * 2 + 1);  // the add tile is `count`
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (it->first >= first && it->first <= last) {
+            ++it;
+            continue;
         }
-        const QVariantMap entry = ObjectAtIndex(myDoctorArray, i).toMap();
-        const QString status = text(entry, "status");
-        tile->setBackgroundImage(ui::Image::named(integer(entry, "type") == 1 ? QStringLiteral("mydoctor_person.png")
-                                                                              : QStringLiteral("mydoctor_group.png")));
-        tile->setEnabled(status != QLatin1String("0"));
-        ui::addLongPress(
-            tile, ui::bind(this, [i](MyDoctorAlreadyController& s) { s.handleTableviewCellLongPressed(i); }), 0.5, 1);
-
-        auto* name = grid_->add<ui::Label>(ui::Rect(x + 8, y + 6, 129, 58));
-        name->setText(text(entry, "name"));
-        name->setFont(ui::systemFont(16));
-        name->setTextAlignment(Qt::AlignHCenter);
-        name->setNumberOfLines(3);
-
-        auto* state = grid_->add<ui::Label>(ui::Rect(x, y + 60, 145, 20));
-        state->setText(status == QLatin1String("0")   ? QStringLiteral("(正在审核)")
-                       : status == QLatin1String("2") ? QStringLiteral("(拒绝结对)")
-                                                      : QString());
-        state->setFont(ui::systemFont(15));
-        state->setTextColor(kTeal);
-        state->setTextAlignment(Qt::AlignHCenter);
-
-        auto* dot = grid_->add<ui::ImageView>(ui::Rect(x + 128, y + 7, 10, 10));
-        dot->setImage(ui::Image::named(QStringLiteral("red_yn.png")));
-        dot->setHidden(integer(entry, "is_read") != 1);
+        for (const QPointer<QWidget>& w : it->second) {
+            if (!w)
+                continue;
+            // Later: the finger that scrolls may have come down on this very tile.
+            w->hide();
+            w->deleteLater();
+        }
+        it = tiles_.erase(it);
     }
-    grid_->show();
+    for (int i = first; i <= last; ++i)
+        if (!tiles_.count(i))
+            tiles_[i] = buildTile(i);
+}
+
+std::vector<QPointer<QWidget>> MyDoctorAlreadyController::buildTile(int i)
+{
+    const int count = int(myDoctorArray.size());
+    const double x = 10 + (i % 2) * 155, y = kTileTop + (i / 2) * kTileStep;
+    auto* tile = grid_->add<ui::Button>(ui::Rect(x, y, 145, 85));
+    tile->setTag(100 + i);
+    tile->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MyDoctorAlreadyController::doctorAct));
+    if (i == count) {
+        tile->setBackgroundImage(ui::Image::named(QStringLiteral("mydoctor_add.png")));
+        return {tile};
+    }
+    const QVariantMap entry = ObjectAtIndex(myDoctorArray, i).toMap();
+    const QString status = text(entry, "status");
+    tile->setBackgroundImage(ui::Image::named(integer(entry, "type") == 1 ? QStringLiteral("mydoctor_person.png")
+                                                                          : QStringLiteral("mydoctor_group.png")));
+    tile->setEnabled(status != QLatin1String("0"));
+    ui::addLongPress(
+        tile, ui::bind(this, [i](MyDoctorAlreadyController& s) { s.handleTableviewCellLongPressed(i); }), 0.5, 1);
+
+    auto* name = grid_->add<ui::Label>(ui::Rect(x + 8, y + 6, 129, 58));
+    name->setText(text(entry, "name"));
+    name->setFont(ui::systemFont(16));
+    name->setTextAlignment(Qt::AlignHCenter);
+    name->setNumberOfLines(3);
+
+    auto* state = grid_->add<ui::Label>(ui::Rect(x, y + 60, 145, 20));
+    state->setText(status == QLatin1String("0")   ? QStringLiteral("(正在审核)")
+                   : status == QLatin1String("2") ? QStringLiteral("(拒绝结对)")
+                                                  : QString());
+    state->setFont(ui::systemFont(15));
+    state->setTextColor(kTeal);
+    state->setTextAlignment(Qt::AlignHCenter);
+
+    auto* dot = grid_->add<ui::ImageView>(ui::Rect(x + 128, y + 7, 10, 10));
+    dot->setImage(ui::Image::named(QStringLiteral("red_yn.png")));
+    dot->setHidden(integer(entry, "is_read") != 1);
+    return {tile, name, state, dot};
 }
 
 void MyDoctorAlreadyController::push(std::shared_ptr<ui::ViewController> next)

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 #include <QVariantList>
+#include <map>
+#include <vector>
 
 // "我的医生": the doctors and doctor teams the patient is paired with (a grid of tiles that open
 // the chat, the last one the pairing), and the treatment records the doctors sent.
@@ -28,6 +30,7 @@ public:
     void myDoctorList();  // "HT001006"
     void postList();      // "HT001010"
     void buttonView();    // the tiles of myDoctorArray
+    void scrollViewDidScroll(ui::ScrollView* scrollView) override;
     void btnAct(ui::Control* sender);     // a tab, tag 1 or 2
     void doctorAct(ui::Control* sender);  // a tile, tag 100 + index
     void handleTableviewCellLongPressed(int index);
@@ -53,6 +56,10 @@ private:
     void showTab(bool records);
     void push(std::shared_ptr<ui::ViewController> next);
 
+    void placeTiles();
+    std::vector<QPointer<QWidget>> buildTile(int index);  // the tile's button, texts and dot
+
     QPointer<ui::View> grid_;  // the tiles, built anew on each doctors reply
+    std::map<int, std::vector<QPointer<QWidget>>> tiles_;  // the tiles built, by index: those near the screen
     bool opening_ = false;     // a tile or a row has pushed its screen
 };

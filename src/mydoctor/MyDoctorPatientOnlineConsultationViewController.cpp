@@ -43,6 +43,20 @@ const ui::Image& bubble(bool mine)
     return mine ? answer : ask;
 }
 
+// Reads nothing but the rows: measured off the main thread.
+double rowHeight(const QVariantList& rows, int row)
+{
+    const QVariantMap item = ObjectAtIndex(rows, row).toMap();
+    const QString type = msgType(item);
+    if (type == QLatin1String("2"))
+        return 150;
+    if (type == QLatin1String("3"))
+        return 120;
+    return consult::measuredText(type == QLatin1String("1") ? StringForKey(item, QStringLiteral("content")) : QString())
+               .height() +
+           95;
+}
+
 ui::Size bubbleSize(const QVariantMap& item)
 {
     const QString type = msgType(item);
@@ -120,18 +134,22 @@ void MyDoctorPatientOnlineConsultationViewController::detailPost()
         okv::Screen, [self, ticket](const QVariantMap& reply) {
             if (ticket != self->loadTicket_)
                 return;  // a newer request was sent since
-            self->list_data_array = ListForKey(reply);
+            const QVariantList list = ListForKey(reply);
             const bool more = ReadInteger(ObjectForKey(reply, QStringLiteral("page_count"))) >= 2;
-            if (self->history_question_button)
-                self->history_question_button->setHidden(!more);
-            if (!self->TableList)
-                return;
-            // The history button lies over the table's top: the oldest message starts below it.
-            const bool under = more && self->history_question_button;
-            if (under != bool(self->TableList->tableHeaderView()))
-                self->TableList->setTableHeaderView(under ? new ui::View(ui::Rect(0, 0, 320, 45)) : nullptr);
-            self->TableList->reloadData();
-            self->timer();
+            using Self = MyDoctorPatientOnlineConsultationViewController;
+            self->heights.measure(self.get(), list, rowHeight, [list, more](Self& s) {
+                s.list_data_array = list;
+                if (s.history_question_button)
+                    s.history_question_button->setHidden(!more);
+                if (!s.TableList)
+                    return;
+                // The history button lies over the table's top: the oldest message starts below it.
+                const bool under = more && s.history_question_button;
+                if (under != bool(s.TableList->tableHeaderView()))
+                    s.TableList->setTableHeaderView(under ? new ui::View(ui::Rect(0, 0, 320, 45)) : nullptr);
+                s.TableList->reloadData();
+                s.timer();
+            });
         });
 }
 
@@ -266,15 +284,9 @@ int MyDoctorPatientOnlineConsultationViewController::numberOfRowsInSection(ui::T
 
 double MyDoctorPatientOnlineConsultationViewController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
 {
-    const QVariantMap item = itemAt(indexPath.row);
-    const QString type = msgType(item);
-    if (type == QLatin1String("2"))
-        return 150;
-    if (type == QLatin1String("3"))
-        return 120;
-    return consult::measuredText(type == QLatin1String("1") ? StringForKey(item, QStringLiteral("content")) : QString())
-               .height() +
-           95;
+    if (indexPath.row < heights.count())
+        return heights.at(indexPath.row);
+    return rowHeight(list_data_array, indexPath.row);
 }
 
 ui::TableViewCell* MyDoctorPatientOnlineConsultationViewController::cellForRowAtIndexPath(ui::TableView* tableView,

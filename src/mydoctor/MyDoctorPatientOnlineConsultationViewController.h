@@ -5,6 +5,7 @@
 #include "consult/ThreadKit.h"
 #include "consult/VoiceRoad.h"
 
+#include "Tools/ListShape.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/Button.h"
@@ -57,7 +58,8 @@ public:
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
 
-    QVariantList list_data_array;
+    QVariantList list_data_array;  // the messages shown, once measured
+    lists::RowHeights heights;
     int pageSize = 20;
     QPointer<ui::TableView> TableList;
     consult::InputBar input;  // the input bar ("subview"), its text input ("content") and the add panel

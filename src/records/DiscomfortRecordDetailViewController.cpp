@@ -25,9 +25,12 @@ double textHeight(const QString& text, double width)
 
 QString partText(const QVariant& part)
 {
-    return QStringLiteral("%1:%2").arg(ObjectForKey(part, QStringLiteral("body_name")).toString(),
-                                       ObjectForKey(part, QStringLiteral("sympton")).toString());
+    return lists::shownText(QStringLiteral("%1:%2").arg(ObjectForKey(part, QStringLiteral("body_name")).toString(),
+                                                        ObjectForKey(part, QStringLiteral("sympton")).toString()));
 }
+
+// Reads nothing but the rows: measured off the main thread.
+double partHeight(const QVariantList& parts, int i) { return textHeight(partText(ObjectAtIndex(parts, i)), 250); }
 
 // A row of a caption and a text: built once per kind of row, then filled for the row.
 ui::TableViewCell* captionedCell(ui::TableView* tableView, const QString& identifier)
@@ -79,23 +82,30 @@ bool DiscomfortRecordDetailViewController::hasModel() const
 
 QString DiscomfortRecordDetailViewController::detailText() const
 {
-    return dic ? ObjectForKey(ObjectForKey(*dic, QStringLiteral("model")), QStringLiteral("detail")).toString() : QString();
+    if (!dic)
+        return QString();
+    return lists::shownText(ObjectForKey(ObjectForKey(*dic, QStringLiteral("model")), QStringLiteral("detail")).toString());
 }
 
 double DiscomfortRecordDetailViewController::partTextHeight(int i) const
 {
-    return textHeight(partText(ObjectAtIndex(symNameArray, i)), 250);
+    return i < heights.count() ? heights.at(i) : partHeight(symNameArray, i);
 }
 
 void DiscomfortRecordDetailViewController::showRecord()
 {
-    symNameArray = ListForKey(*dic, QStringLiteral("sympton_list"));
-    if (hasModel())
-        detailHeight = textHeight(detailText(), 240);
-    records::showRows(view(), symNameArray.isEmpty() && picUrl.isEmpty() && !hasModel(), noDataLabel, TableList,
-                      records::screenHeight() - 64, this, this);
-    if (TableList)
-        TableList->setAllowsSelection(false);
+    const QVariantList parts = ListForKey(*dic, QStringLiteral("sympton_list"));
+    heights.measure(this, parts, partHeight, [parts](DiscomfortRecordDetailViewController& s) {
+        if (!s.isViewLoaded())
+            return;
+        s.symNameArray = parts;
+        if (s.hasModel())
+            s.detailHeight = textHeight(s.detailText(), 240);
+        records::showRows(s.view(), s.symNameArray.isEmpty() && s.picUrl.isEmpty() && !s.hasModel(), s.noDataLabel,
+                          s.TableList, records::screenHeight() - 64, &s, &s);
+        if (s.TableList)
+            s.TableList->setAllowsSelection(false);
+    });
 }
 
 int DiscomfortRecordDetailViewController::numberOfRowsInSection(ui::TableView*, int)

@@ -2,6 +2,8 @@
 
 #include "MedicalCheckDetailScreen.h"
 
+#include "Tools/ListShape.h"
+
 #include "ui/TableView.h"
 
 #include <QVariantList>
@@ -20,6 +22,7 @@ public:
 
     QVariantList symNameArray;
     double detailHeight = 0;  // the detail text's measured height
+    lists::RowHeights heights;  // of the symptoms
     QPointer<ui::TableView> TableList;
 
 protected:

@@ -168,6 +168,36 @@ TEST_F(FloorTest, FloorsInNumericOrder)
     EXPECT_EQ(floors::numericCompare(QStringLiteral("3"), QStringLiteral("3")), 0);
 }
 
+TEST_F(FloorTest, ASearchFindingAHundredThousandBuildingsBuildsOnlyTheHeadersOnScreen)
+{
+    QVariantList buildings;
+    for (int i = 0; i < 100000; ++i)
+        buildings << QVariantMap{{"build_name", QStringLiteral("楼%1").arg(i)},
+                                 {"obj_arr", QVariantList{QVariantMap{{"floor", "2"}, {"faculty_name", QStringLiteral("内科")}}}}};
+    api.script(QStringLiteral("F001002"), ok({{"list", buildings}}));
+    auto search = std::make_shared<BuildingSearchController>();
+    Opened o = open(search);
+    search->SearchBar->typeText(QStringLiteral("内科\n"));
+    ASSERT_TRUE(waitUntil([&] { return search->TableView->numberOfSections() == 100000; }, 30000));
+    settle();
+    auto headers = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList out;
+        for (auto* l : findAll<ui::Label>(search->TableView))
+            if (l->text().startsWith(QStringLiteral("   楼")))
+                out << l->text().trimmed();
+        return out;
+    };
+    // 80 points a building: the screen shows a few, and only they have their headers.
+    EXPECT_LE(headers().size(), 10);
+    EXPECT_TRUE(headers().contains(QStringLiteral("楼0")));
+    search->TableView->scrollToRowAtIndexPath({99999, 0}, false);
+    settle();
+    EXPECT_LE(headers().size(), 20);
+    EXPECT_TRUE(headers().contains(QStringLiteral("楼99999")));
+    EXPECT_FALSE(headers().contains(QStringLiteral("楼0")));
+}
+
 TEST_F(FloorTest, SearchWithResultsNoneAndFailure)
 {
     auto search = std::make_shared<BuildingSearchController>();

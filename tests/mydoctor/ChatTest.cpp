@@ -205,6 +205,26 @@ TEST_F(Chat, AHistoryWithEveryKindOfMessageAndItsReadOnlyCopy)
     grab(window(), QStringLiteral("mydoctor_chat_history"));
 }
 
+TEST_F(Chat, ALongHistoryIsMeasuredAwayFromTheScreenAndEndsOnItsLastMessage)
+{
+    QVariantList items;
+    for (int i = 0; i < 20000; ++i)
+        items << chatItem("1", QStringLiteral("第%1条").arg(i) + QStringLiteral("，血糖偏高").repeated(i % 37), i % 3 == 0);
+    api.script(QStringLiteral("HT001005"), history(items));
+    openChat(1102, 1, QStringLiteral("李慧敏"), "HT001005");
+    ui::TableView* table = screen->TableList;
+    ASSERT_TRUE(waitUntil([&] { return rows(table) == 20000; }, 30000));
+    settle();
+    // Every row as tall as its text; cells only for the rows on screen; the last message shown whole.
+    for (int r : {0, 1, 36, 19999}) {
+        const QString text = items.at(r).toMap().value(QStringLiteral("content")).toString();
+        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, r}).height(), consult::measuredText(text).height() + 95);
+    }
+    EXPECT_LE(table->visibleCells().size(), 8u);
+    ASSERT_TRUE(waitUntil([&] { return table->cellForRowAtIndexPath({0, 19999}) != nullptr; }));
+    EXPECT_EQ(rowTexts(table, 19999).value(1), items.last().toMap().value(QStringLiteral("content")).toString());
+}
+
 TEST_F(Chat, ATeamIsAskedByTeamIdButWrittenToById)
 {
     api.script(QStringLiteral("HT001008"), history({chatItem("1", QStringLiteral("大家好"), false)}));

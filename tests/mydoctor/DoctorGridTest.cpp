@@ -401,5 +401,47 @@ TEST_F(Grid, TabsAskForTheirListAndRecordRowsShowTheirLines)
     EXPECT_EQ(api.count(QStringLiteral("HT001006")), 0);
 }
 
+TEST_F(Grid, AHundredThousandDoctorsBuildOnlyTheTilesNearTheScreen)
+{
+    QVariantList doctors;
+    for (int i = 0; i < 100000; ++i)
+        doctors << doctor(100000 + i, QStringLiteral("医生%1").arg(i), 1, QStringLiteral("1"));
+    api.script(QStringLiteral("HT001006"), list(doctors));
+    screen = open(std::make_shared<MyDoctorAlreadyController>());
+    ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT001006")));
+    ASSERT_TRUE(waitUntil([&] { return !tiles().empty(); }, 20000));
+    settle();
+    // The grid is as tall as every tile and the add tile need; the tiles built are those of the
+    // rows on screen and a row either side.
+    EXPECT_EQ(screen->scrollView->contentSize().height(), 50001 * 95 + 20);
+    const size_t near = size_t(screen->scrollView->frame().height() / 95 + 4) * 2;
+    EXPECT_LE(tiles().size(), near);
+    auto tagged = [&](int tag) -> ui::Button* {
+        for (ui::Button* b : tiles())
+            if (b->tag() == tag)
+                return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(tagged(100));
+
+    // Flung to the end: the last doctors and the add tile, and still no more tiles than that.
+    screen->scrollView->setContentOffset(screen->scrollView->maxOffset(), false);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LE(tiles().size(), near);
+    EXPECT_FALSE(tagged(100));
+    ui::Button* last = tagged(100 + 99999);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(textsOn(last), QStringList{QStringLiteral("医生99999")});
+    click(last);
+    auto* chat = waitForTop<ChatStandIn>();
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->Id, 199999);
+    backToGrid();
+    ASSERT_TRUE(waitUntil([&] { return tagged(100 + 100000); }));
+    click(tagged(100 + 100000));
+    EXPECT_TRUE(waitForTop<InviteStandIn>());
+}
+
 }  // namespace
 }  // namespace mydoctor_test

@@ -95,3 +95,27 @@ TEST(Label, TheRememberedMeasureIsTheFullOneForEachTextFontAndWidth)
 }
 
 }  // namespace
+
+TEST(Label, AMegabyteTextDrawsAsItsOpeningDoes)
+{
+    // A label lays out no more of a text than its lines can hold; what it shows is unchanged.
+    const QString texts[] = {kLong.repeated(1024 * 1024 / int(kLong.size()) + 1), QString(1024 * 1024, QLatin1Char('i')),
+                             QStringLiteral("第一行\n第二行\n") + QString(1024 * 1024, QLatin1Char('\n'))};
+    for (const QString& text : texts) {
+        for (int lines : {1, 3}) {
+            SCOPED_TRACE(lines);
+            ui::Label huge(ui::Rect(0, 0, 200, 70)), opening(ui::Rect(0, 0, 200, 70));
+            for (ui::Label* l : {&huge, &opening}) {
+                l->setNumberOfLines(lines);
+                l->setFont(ui::systemFont(16));
+            }
+            huge.setText(text);
+            opening.setText(text.left(2000));
+            EXPECT_EQ(huge.text().size(), text.size());  // the label keeps the whole text
+            if (lines > 1) {  // a single line lists its text whole
+                EXPECT_TRUE(huge.shownLines() == opening.shownLines());
+            }
+            EXPECT_TRUE(picture(huge) == picture(opening));
+        }
+    }
+}

@@ -19,8 +19,10 @@ struct List : ui::TableViewDataSource, ui::TableViewDelegate {
     double rowHeight = 50;
     bool dequeue = true;
     bool titled = false;
+    double headerHeight = -1;  // given: each section has a header view of this height
     int made = 0;
     int alive = 0;
+    int headersAlive = 0;
 
     List()
     {
@@ -34,6 +36,17 @@ struct List : ui::TableViewDataSource, ui::TableViewDelegate {
         return titled ? QStringLiteral("第%1组").arg(section + 1) : QString();
     }
     double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return rowHeight; }
+    double heightForHeaderInSection(ui::TableView*, int) override { return headerHeight; }
+    ui::View* viewForHeaderInSection(ui::TableView*, int section) override
+    {
+        if (headerHeight < 0)
+            return nullptr;
+        auto* header = new ui::Label(ui::Rect(0, 0, 320, headerHeight));
+        header->setText(QStringLiteral("楼%1").arg(section));
+        ++headersAlive;
+        QObject::connect(header, &QObject::destroyed, [this] { --headersAlive; });
+        return header;
+    }
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
     {
         const QString id = QStringLiteral("Row");
@@ -181,6 +194,36 @@ TEST(TableView, SectionsWithTitledHeaders)
     ASSERT_NE(l.table.cellForRowAtIndexPath({2, 3}), nullptr);
     EXPECT_EQ(l.table.cellForRowAtIndexPath({0, 0}), nullptr);
     l.expectCellsMatchRows();
+}
+
+TEST(TableView, HeadersOfAGivenHeightAreBuiltOnlyNearTheScreen)
+{
+    List l;
+    l.sections = 100000;
+    l.rows = 1;
+    l.headerHeight = 25;
+    l.table.reloadData();
+    l.flushDeletes();
+    // 75 points a section; a screen of 400 (and the margin) holds a few of them.
+    EXPECT_EQ(l.table.contentSize().height(), 100000 * 75);
+    EXPECT_GT(l.headersAlive, 0);
+    EXPECT_LE(l.headersAlive, 10);
+
+    l.table.scrollToRowAtIndexPath({50000, 0}, false);
+    l.scrollStepwiseTo(l.table.contentOffset().y() - 200);
+    l.flushDeletes();
+    EXPECT_LE(l.headersAlive, 20);
+    auto* header = qobject_cast<ui::Label*>(l.table.headerViewForSection(49999));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), QStringLiteral("楼49999"));
+    EXPECT_EQ(header->frame(), ui::Rect(0, 49999 * 75, 320, 25));
+    EXPECT_FALSE(header->isHidden());
+    l.expectCellsMatchRows();
+
+    // Asked for, a header far off the screen is made too.
+    auto* last = qobject_cast<ui::Label*>(l.table.headerViewForSection(99999));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->frame().y(), 99999 * 75);
 }
 
 TEST(TableView, CellsMadeAfreshEveryTimeAreDeletedWhenReplaced)

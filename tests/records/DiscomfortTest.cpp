@@ -13,6 +13,7 @@
 
 #include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
+#include "Tools/ListShape.h"
 #include "Tools/QevActionSheet.h"
 #include "core/Globals.h"
 #include "media/ImagePicker.h"
@@ -359,6 +360,37 @@ TEST_F(Discomfort, DetailRowsThenModifyingSendsTheSamePictureAndReturnsToTheList
     confirm(QStringLiteral("修改成功"));
     EXPECT_TRUE(waitUntil([&] { return nav->topViewController() == list; }));  // past the detail
     EXPECT_TRUE(api.waitForRequest(QStringLiteral("HT003006")));
+}
+
+// A record of twenty thousand symptoms and a megabyte of detail: the rows come once measured,
+// the detail is shown up to a length no record reaches.
+TEST_F(Discomfort, AHugeRecordShowsEveryPartAndItsDetailCut)
+{
+    QVariantList parts;
+    for (int i = 0; i < 20000; ++i)
+        parts << QVariantMap{{"body_name", QStringLiteral("头部")}, {"sympton", QStringLiteral("头痛%1").arg(i)}, {"id", i}};
+    const QString detailText = QStringLiteral("早上起床后明显，").repeated(1024 * 1024 / 8);
+    api.script(QStringLiteral("HT003009"),
+               LoopbackApi::Reply::json({{"R", 200},
+                                         {"model", QVariantMap{{"time", "2026-11-02"}, {"detail", detailText}}},
+                                         {"sympton_list", parts}}));
+    auto detail = std::make_shared<DiscomfortRecordDetailViewController>();
+    detail->setId(kBigId);
+    nav->pushViewController(detail, false);
+    ASSERT_TRUE(waitUntil([&] { return detail->TableList != nullptr; }, 30000));
+    settle();
+    ASSERT_EQ(detail->TableList->numberOfRowsInSection(0), 20000 + 3);
+    EXPECT_LE(detail->TableList->visibleCells().size(), 16u);  // rows of 39 points or more
+    auto shownValues = [&](int row) {
+        detail->TableList->scrollToRowAtIndexPath({0, row}, false);
+        settle();
+        QStringList values;
+        for (auto* text : findAll<ui::TextView>(detail->TableList->cellForRowAtIndexPath({0, row})))
+            values << text->text();
+        return values;
+    };
+    EXPECT_EQ(shownValues(20001), QStringList{QStringLiteral("头部:头痛19999")});
+    EXPECT_EQ(shownValues(20002), QStringList{detailText.left(lists::kLongestShownText) + QStringLiteral("…")});
 }
 
 // Without a picture of the person's own the upload carries the placeholder picture, which
