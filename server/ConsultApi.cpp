@@ -301,13 +301,18 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             const QString address = p.isObject() ? textOf(p.toObject().value(QStringLiteral("file_address"))) : textOf(p);
             head.insert(QStringLiteral("pic%1").arg(i + 1), served(address, call.baseUrl));
         }
+        // Later pages carry the "time" of the newest message the app holds: they are counted
+        // back from it, so messages sent since do not shift the older pages.
+        const qint64 upTo = call.integer(QStringLiteral("time"), 0);
         QJsonArray items;
         for (const QJsonValue v : data->threads.value(id)) {
             QJsonObject item = v.toObject();
+            if (upTo > 0 && integerOf(item.value(QStringLiteral("time"))) > upTo)
+                continue;
             item.insert(QStringLiteral("file_address"), served(textOf(item.value(QStringLiteral("file_address"))), call.baseUrl));
             items.append(item);
         }
-        QJsonObject reply = page(items, call, 100);
+        QJsonObject reply = pageFromEnd(items, call, 100);
         reply.insert(QStringLiteral("consult"), reply.take(QStringLiteral("list")));
         reply.insert(QStringLiteral("data"), head);
         return ok(reply);
