@@ -383,8 +383,12 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             const qint64 id = call.integer(QStringLiteral("target_id"), -1);
             const qint64 score = call.integer(QStringLiteral("score"), 0);
             const QString content = call.text(QStringLiteral("content"));
-            if (score < 1 || score > 5 || content.isEmpty() || content.size() > MaxQuestionLength)
-                return fail(Result::BadRequest, QStringLiteral("请选择1至5星并填写评论"));
+            if (score < 1 || score > 5)
+                return fail(Result::BadRequest, QStringLiteral("请选择1至5星"));
+            if (content.isEmpty())
+                return fail(Result::BadRequest, QStringLiteral("评论内容不能为空"));
+            if (content.size() > MaxQuestionLength)
+                return fail(Result::BadRequest, QStringLiteral("评论内容不能超过%1字").arg(MaxQuestionLength));
             for (int i = 0; i < data->questions.size(); ++i) {
                 QJsonObject q = data->questions.at(i).toObject();
                 if (integerOf(q.value(QStringLiteral("id"))) != id || textOf(q.value(QStringLiteral("user_id"))) != call.userId)
