@@ -13,12 +13,15 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
 namespace net {
 
 namespace {
+
+std::atomic<int> exchangesInFlight{0};
 
 bool onMainThread()
 {
@@ -80,6 +83,14 @@ public:
             drop(list.takeFirst().socket);
     }
 
+    void clear()
+    {
+        for (auto& list : idle_)
+            for (auto& entry : list)
+                drop(entry.socket);
+        idle_.clear();
+    }
+
 private:
     struct Idle {
         QPointer<QTcpSocket> socket;
@@ -122,10 +133,13 @@ public:
     Exchange(const HttpRequest& request, HttpClient::Completion done, bool pooled)
         : request_(request), done_(std::move(done)), pooled_(pooled), reader_(request.maxReplyBytes)
     {
+        exchangesInFlight.fetch_add(1);
         timer_.setSingleShot(true);
         timer_.setInterval(std::max(1, request.timeoutMs));
         connect(&timer_, &QTimer::timeout, this, [this] { fail(QStringLiteral("timed out")); });
     }
+
+    ~Exchange() override { uncount(); }
 
     void start()
     {
@@ -302,12 +316,22 @@ private:
                 deleteLater();
                 if (done)
                     done(response);
+                // Counted down only now, so whatever the completion started is seen first.
+                uncount();
             },
             Qt::QueuedConnection);
     }
 
+    void uncount()
+    {
+        if (counted_)
+            exchangesInFlight.fetch_sub(1);
+        counted_ = false;
+    }
+
     HttpRequest request_;
     HttpClient::Completion done_;
+    bool counted_ = true;
     bool pooled_;
     ResponseReader reader_;
     QPointer<QTcpSocket> socket_;
@@ -350,6 +374,14 @@ HttpResponse HttpClient::postAndWait(const HttpRequest& request)
     if (!ended)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     return result;
+}
+
+int HttpClient::inFlight() { return exchangesInFlight.load(); }
+
+void HttpClient::closeIdleConnections()
+{
+    if (onMainThread())
+        ConnectionPool::instance().clear();
 }
 
 QByteArray HttpClient::formBody(const QList<QPair<QString, QString>>& fields)

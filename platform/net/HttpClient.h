@@ -58,6 +58,12 @@ public:
     // application/x-www-form-urlencoded: name=value pairs, everything but unreserved
     // characters percent-encoded from UTF-8.
     static QByteArray formBody(const QList<QPair<QString, QString>>& fields);
+
+    // Exchanges started and not yet ended, their completion included: what a caller that waits
+    // for the app to have nothing under way (a test, say) must see drop to zero.
+    static int inFlight();
+    // Closes the kept-alive connections at once (the server then need not wait out its keep-alive).
+    static void closeIdleConnections();
 };
 
 }  // namespace net

@@ -7,12 +7,15 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
 namespace net {
 
 namespace {
+
+std::atomic<int> probesInFlight{0};
 
 // Probes wait on name look-ups and connects; they get threads of their own so that they never
 // hold up, or wait behind, the app's background work.
@@ -59,6 +62,8 @@ bool Reachability::canConnect(const QString& target, int timeoutMs)
     return ok;
 }
 
+int Reachability::inFlight() { return probesInFlight.load(); }
+
 void Reachability::probe(const QStringList& targets, int timeoutMs, std::function<void(const QList<bool>&)> done)
 {
     struct Shared {
@@ -72,12 +77,14 @@ void Reachability::probe(const QStringList& targets, int timeoutMs, std::functio
     shared->remaining = targets.size();
     shared->done = std::move(done);
 
+    probesInFlight.fetch_add(1);
     auto deliver = [shared] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [shared] {
                 if (shared->done)
                     shared->done(shared->answers);
+                probesInFlight.fetch_sub(1);
             },
             Qt::QueuedConnection);
     };

@@ -19,6 +19,9 @@ public:
 
     // Blocks the calling thread up to timeoutMs. Not for the main thread.
     static bool canConnect(const QString& target, int timeoutMs);
+
+    // Probes started whose answers have not yet been delivered.
+    static int inFlight();
 };
 
 }  // namespace net

@@ -98,6 +98,8 @@ Image cached(const QUrl& url) { return memory().value(url); }
 
 void clear() { memory().clear(); }
 
+int pending() { return int(waiting().size()); }
+
 void load(const QUrl& url, std::function<void(const Image&)> done)
 {
     if (auto it = memory().constFind(url); it != memory().constEnd()) {

@@ -41,6 +41,7 @@ namespace ImageCache {
 void load(const QUrl& url, std::function<void(const Image&)> done);
 Image cached(const QUrl& url);
 void clear();
+int pending();  // downloads under way
 }  // namespace ImageCache
 
 }  // namespace ui

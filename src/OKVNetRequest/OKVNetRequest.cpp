@@ -229,6 +229,7 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
     request.headers = d->headers;
     request.body = net::HttpClient::formBody({{QStringLiteral("requestData"), d->requestData}});
     request.maxReplyBytes = Settings::maxReplyBytes();
+    request.timeoutMs = Settings::requestTimeoutMs();
 
     if (!synchronous) {
         net::HttpClient::post(request, [completed](const net::HttpResponse& response) { completed(response, {}); });

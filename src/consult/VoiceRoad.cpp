@@ -1,5 +1,7 @@
 #include "VoiceRoad.h"
 
+#include "core/Settings.h"
+
 #include "media/AmrDecoder.h"
 #include "net/HttpClient.h"
 #include "ui/Dispatch.h"
@@ -104,6 +106,7 @@ void VoiceRoad::playSound(ui::Button* button, const QUrl& address)
             net::HttpRequest request;
             request.url = address;
             request.method = "GET";
+            request.timeoutMs = Settings::requestTimeoutMs();
             const net::HttpResponse response = net::HttpClient::postAndWait(request);
             const QString amrPath = folder->filePath(QStringLiteral("upSound.amr"));
             QSaveFile amr(amrPath);

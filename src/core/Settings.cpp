@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -178,6 +179,15 @@ qint64 maxReplyBytes()
     bool ok = false;
     const qint64 n = value("MAX_REPLY_BYTES").toLongLong(&ok);
     return ok && n > 0 ? n : qint64(32) << 20;  // an unreadable value keeps the default
+}
+
+int requestTimeoutMs()
+{
+    bool ok = false;
+    const double seconds = value("REQUEST_TIMEOUT").toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 600)
+        return 10000;  // an unreadable value keeps the default
+    return std::max(1, int(seconds * 1000));
 }
 
 QString articleBaseUrl()

@@ -35,6 +35,7 @@ QString pushCertificatePassword();  // PUSH_CERTIFICATE_PASSWORD: five lower-cas
 QString pushDeviceToken();       // PUSH_DEVICE_TOKEN: 64 hex digits, the push test's device
 QString pushGateway();           // PUSH_GATEWAY: host:port of the push service (loopback stand-in)
 qint64 maxReplyBytes();          // MAX_REPLY_BYTES: the largest api reply taken in, 32 MiB
+int requestTimeoutMs();          // REQUEST_TIMEOUT: seconds an api call or upload may stand still, 10
 
 // Hospital guidance and maps.
 QString hospitalMapName();       // HOSPITAL_MAP_NAME: pin and hand-off title; empty: HOSPITAL_NAME and twelve blanks

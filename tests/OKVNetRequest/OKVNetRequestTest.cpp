@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "support/LoopbackApi.h"
+#include "support/ScopedEnv.h"
 #include "support/Screens.h"
 
 #include "ui/Dispatch.h"
@@ -357,9 +358,21 @@ TEST_F(OKVNetRequestTest, NoticeTypeTwoStaysSilentAfterATransportFailure)
     EXPECT_TRUE(ui::Recorder::instance().banners.empty());
 }
 
-TEST_F(OKVNetRequestTest, ASlowServerTimesOutAfterTenSeconds)
+TEST_F(OKVNetRequestTest, TheTimeOutIsTenSecondsUnlessSetOtherwise)
 {
-    api.script("G002005", LoopbackApi::Reply::json({{"R", 200}}).delayed(12000));
+    EXPECT_EQ(Settings::requestTimeoutMs(), 10000);
+    for (const char* unreadable : {"x", "-1", "0", "100000"}) {
+        testsupport::ScopedEnv env("LANYI_REQUEST_TIMEOUT", QByteArray(unreadable));
+        EXPECT_EQ(Settings::requestTimeoutMs(), 10000) << unreadable;
+    }
+    testsupport::ScopedEnv env("LANYI_REQUEST_TIMEOUT", QByteArray("0.5"));
+    EXPECT_EQ(Settings::requestTimeoutMs(), 500);
+}
+
+TEST_F(OKVNetRequestTest, ASlowServerTimesOut)
+{
+    testsupport::ScopedEnv shortWait("LANYI_REQUEST_TIMEOUT", QByteArray("1"));
+    api.script("G002005", LoopbackApi::Reply::json({{"R", 200}}).delayed(4000));
     const Outcome out = send(map({{"TX", "G002005"}}));
     EXPECT_EQ(out.code, 1);
     EXPECT_FALSE(out.errorReply);

@@ -2,6 +2,7 @@
 #include "Tools/PostPicture/SynchronousPostPic.h"
 #include "core/Settings.h"
 #include "support/LoopbackApi.h"
+#include "support/ScopedEnv.h"
 #include "support/Screens.h"
 
 #include "SampleServer.h"
@@ -167,9 +168,10 @@ TEST_F(PostPictureTest, FailedUploadsGiveNothingWithTheirAlerts)
     }
 }
 
-TEST_F(PostPictureTest, NoReplyWithinTenSecondsEndsWithOneAlert)
+TEST_F(PostPictureTest, NoReplyWithinTheTimeOutEndsWithOneAlert)
 {
-    api.script("HT003005", LoopbackApi::Reply::json({{"R", 200}}).delayed(12000));
+    testsupport::ScopedEnv shortWait("LANYI_REQUEST_TIMEOUT", QByteArray("1"));
+    api.script("HT003005", LoopbackApi::Reply::json({{"R", 200}}).delayed(4000));
     SynchronousPostPic upload;
     EXPECT_EQ(upload.Post_pic(smallPicture(), R"({"TX":"HT003005"})"), std::nullopt);
     EXPECT_EQ(alertMessages(), QStringList{"请求超时"});

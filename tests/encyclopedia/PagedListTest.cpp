@@ -151,7 +151,7 @@ TEST_F(PagedListTest, ASecondPullWhileAPageIsOnItsWayAsksNothing)
     pullUp(*list);
     ASSERT_TRUE(api.waitForRequest("Z001003"));
     ASSERT_TRUE(waitUntil([&] { return api.count("Z001003") == 2; }));
-    settle();
+    settle(Awaiting::ScreensOnly);  // page 2 still on its way
     pullUp(*list);
     settle();
     EXPECT_EQ(api.count("Z001003"), 2);

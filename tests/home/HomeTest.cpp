@@ -196,17 +196,12 @@ TEST_F(Home, ModulesOpenTheirScreenByNameOrNothingAndTag9IsInTheWorks)
     EXPECT_FALSE(nav->presentedViewController());
 }
 
-TEST_F(Home, AnUnregisteredClassNameOpensNothing)
+TEST_F(Home, EveryModuleNamesARegisteredScreen)
 {
-    // The lookup the modules use: an unknown name gives an empty factory, and nothing opens.
+    // A module whose class name is unknown would open nothing at all, silently.
     EXPECT_FALSE(ui::classFromString(QStringLiteral("NoSuchScreenController")));
-    auto* s = open();
     for (int tag = 0; tag < 9; ++tag)
-        if (!ui::classFromString(QString::fromLatin1(SquareUIMethodsController::modules()[tag].opens))) {
-            tap(module(s, tag));
-            EXPECT_EQ(nav->viewControllers().size(), 1u) << tag;
-        }
-    EXPECT_TRUE(ui::Recorder::instance().alerts.empty());
+        EXPECT_TRUE(ui::classFromString(QString::fromLatin1(SquareUIMethodsController::modules()[tag].opens))) << tag;
 }
 
 TEST_F(Home, AutomaticLoginOnlyWhenAskedForWithYes)

@@ -1,5 +1,7 @@
 #include "LoopbackApi.h"
 
+#include "net/HttpClient.h"
+
 #include "UploadText.h"
 
 #include "Multipart.h"
@@ -255,13 +257,10 @@ LoopbackApi::LoopbackApi() : LoopbackApi(Options{false, false}) {}
 LoopbackApi::LoopbackApi(Options options) : d(std::make_unique<Impl>(options.tls))
 {
     d->server.set_tcp_nodelay(true);  // a reply's head and body go out at once, not 40 ms apart
-    // With one request a connection the server never sits in a keep-alive wait when it stops.
-    if (options.keepAlive) {
-        d->server.set_keep_alive_max_count(1000000);
-        d->server.set_keep_alive_timeout(1);
-    } else {
-        d->server.set_keep_alive_max_count(1);
-    }
+    // A connection that never sends a request (a reachability probe, an exchange cut short) would
+    // hold the server's stop for the library's default five seconds: one is plenty on loopback.
+    d->server.set_keep_alive_timeout(1);
+    d->server.set_keep_alive_max_count(options.keepAlive ? 1000000 : 1);
     d->server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
         const std::string type = req.get_header_value("Content-Type");
         if (type.rfind("multipart/form-data", 0) == 0) {
@@ -283,6 +282,8 @@ LoopbackApi::LoopbackApi(Options options) : d(std::make_unique<Impl>(options.tls
 
 LoopbackApi::~LoopbackApi()
 {
+    // The app's kept connections closed first: no server thread then waits in keep-alive.
+    net::HttpClient::closeIdleConnections();
     {
         std::lock_guard lock(d->mutex);
         d->stopped = true;

@@ -1,11 +1,22 @@
 #include "support/SampleApi.h"
 
+#include "net/HttpClient.h"
+
 namespace testsupport {
+
+SampleApi::~SampleApi() { stop(); }
+
+void SampleApi::stop()
+{
+    // The app's kept connections closed first: no server thread then waits in keep-alive.
+    net::HttpClient::closeIdleConnections();
+    server_.reset();
+}
 
 QString SampleApi::start(lanyi::server::ServerOptions options)
 {
     const int port = server_ ? server_->port() : 0;
-    server_.reset();
+    stop();
     if (!options.log)
         options.log = [](const QString&) {};
     server_ = std::make_unique<lanyi::server::SampleServer>(options);

@@ -17,7 +17,8 @@ public:
     // runs, else why not.
     QString start(lanyi::server::ServerOptions options = {});
     lanyi::server::SampleServer* server() const { return server_.get(); }
-    void stop() { server_.reset(); }
+    void stop();
+    ~SampleApi();
 
 private:
     std::unique_ptr<lanyi::server::SampleServer> server_;

@@ -1,16 +1,22 @@
 #include "Screens.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QVariantAnimation>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include "net/HttpClient.h"
+#include "net/Reachability.h"
+#include "ui/ImageView.h"
 #include "ui/Recorder.h"
 
 namespace testsupport {
@@ -46,10 +52,13 @@ bool underWay(Awaiting what)
         return true;
     if (what == Awaiting::ScreensOnly)
         return false;
-    for (auto* reply : app->findChildren<QNetworkReply*>())
-        if (reply->isRunning())
-            return true;
-    return false;
+    // The app's own client: api calls, uploads, pages and pictures, each until its completion
+    // has run; then the failure probes and work handed to the background queue.
+    if (net::HttpClient::inFlight() > 0 || net::Reachability::inFlight() > 0)
+        return true;
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        return true;
+    return ui::ImageCache::pending() > 0;
 }
 }  // namespace
 
@@ -134,10 +143,85 @@ QStringList shownTexts(QWidget* root)
     return out;
 }
 
+namespace {
+// The widget a person's finger meets at a point of w, and the point in its own coordinates.
+std::pair<QWidget*, QPoint> target(QWidget* w, QPointF at)
+{
+    if (at.x() < 0 && at.y() < 0)
+        at = QPointF(w->width() / 2.0, w->height() / 2.0);
+    QWidget* top = w->window();
+    const QPoint inTop = w->mapTo(top, at.toPoint());
+    QWidget* hit = top->childAt(inTop);
+    if (!hit)
+        hit = top;
+    return {hit, hit->mapFrom(top, inTop)};
+}
+}  // namespace
+
+void click(QWidget* w, QPointF at)
+{
+    if (!w) {
+        ADD_FAILURE() << "click on no widget";
+        return;
+    }
+    if (!isShown(w)) {
+        ADD_FAILURE() << "click on a widget that is not on screen";
+        return;
+    }
+    const auto [hit, point] = target(w, at);
+    QPointer<QWidget> guard(hit);
+    QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, point);
+    if (guard)
+        QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, point);
+    QCoreApplication::processEvents();
+}
+
+void drag(QWidget* w, QPointF from, QPointF to, int steps)
+{
+    if (!w || !isShown(w)) {
+        ADD_FAILURE() << "drag on a widget that is not on screen";
+        return;
+    }
+    const auto [hit, start] = target(w, from);
+    QPointer<QWidget> guard(hit);
+    const QPoint delta = (to - from).toPoint();
+    QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, start);
+    for (int i = 1; i <= steps && guard; ++i) {
+        const QPoint p = start + delta * i / steps;
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), hit->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(hit, &move);
+    }
+    if (guard)
+        QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, start + delta);
+    QCoreApplication::processEvents();
+}
+
 void tap(ui::Control* control)
 {
-    if (control)
-        control->tap();
+    if (!control) {
+        ADD_FAILURE() << "tap on no control";
+        return;
+    }
+    control->tap();
+    QCoreApplication::processEvents();
+}
+
+void pressKeys(const QString& text)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClicks(focus, text);
+    else
+        ADD_FAILURE() << "keys typed with nothing focused";
+    QCoreApplication::processEvents();
+}
+
+void pressKey(Qt::Key key)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClick(focus, key);
+    else
+        ADD_FAILURE() << "a key pressed with nothing focused";
     QCoreApplication::processEvents();
 }
 
@@ -177,6 +261,8 @@ void tapAlertButton(int index)
 
 QString grab(QWidget* w, const QString& name)
 {
+    if (qEnvironmentVariableIsEmpty("LANYI_TEST_SCREENS"))
+        return {};
     QDir().mkpath(QStringLiteral(LANYI_SCREENSHOT_DIR));
     const QString path = QStringLiteral(LANYI_SCREENSHOT_DIR "/%1.png").arg(name);
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
+#include <QPointF>
 #include <QString>
 #include <functional>
 #include <ostream>
@@ -56,8 +57,18 @@ bool isShown(QWidget* w);  // visible in its window
 ui::Button* buttonTitled(QWidget* root, const QString& title);
 ui::Label* labelWithText(QWidget* root, const QString& text);
 QStringList shownTexts(QWidget* root);  // every visible label's text
+// Taps a control as a person does: a real press and release at its middle, delivered to whatever
+// widget of the window lies there (an overlay on top gets it instead). Fails the test when the
+// control is not on screen.
 void tap(ui::Control* control);
+// A real press and release at a point of the widget (its middle by default), through the window.
+void click(QWidget* w, QPointF at = QPointF(-1, -1));
+// A real press, moves and release from one point of the widget to another.
+void drag(QWidget* w, QPointF from, QPointF to, int steps = 8);
 void type(ui::TextField* field, const QString& text);
+// Real key presses into whatever widget has the focus.
+void pressKeys(const QString& text);
+void pressKey(Qt::Key key);
 
 // The messages of every alert shown so far, in order.
 QStringList alertMessages();
@@ -69,7 +80,8 @@ void expectCheckAlert(const QString& message);
 ui::AlertView* topAlert();
 void tapAlertButton(int index);
 
-// Saves a picture of the widget to build/screens/<name>.png and returns the path.
+// With LANYI_TEST_SCREENS=1 in the environment, saves a picture of the widget to
+// build/screens/<name>.png and returns the path; otherwise does nothing and returns "".
 QString grab(QWidget* w, const QString& name);
 
 }  // namespace testsupport

@@ -115,8 +115,8 @@ TEST(DemoScreen, BannerActionSheetAndHighlightedArea)
     const double H = testsupport::window()->height();
     ASSERT_TRUE(testsupport::waitUntil([&] { return sheet->frame().y() == H - 180; }, 2000));
 
-    const QString path = testsupport::grab(testsupport::window(), QStringLiteral("widgets_demo"));
-    const QImage shot(path);
+    testsupport::grab(testsupport::window(), QStringLiteral("widgets_demo"));
+    const QImage shot = testsupport::window()->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(screen->banner->titleLabel()->text(), "   门诊大楼焕新开放");
     screen->banner->releaseTimer();

@@ -42,7 +42,7 @@ std::optional<QVariantMap> SynchronousPostPic::upload(const QByteArray& body)
     request.contentType = QByteArrayLiteral("multipart/form-data; boundary=") + UploadForm::kBoundary;
     request.headers = {{QByteArrayLiteral("Content-Length"), QByteArray::number(body.size())}};
     request.body = body;
-    request.timeoutMs = UploadForm::kTimeoutMs;
+    request.timeoutMs = Settings::requestTimeoutMs();
     request.stopOnErrorStatus = true;
 
     isFinish = false;

@@ -8,7 +8,6 @@
 namespace UploadForm {
 
 inline constexpr char kBoundary[] = "AaB03x";
-inline constexpr int kTimeoutMs = 10000;
 
 // A PNG from 101 KiB on (103,424 bytes) is sent as a JPEG of quality 0.7 instead.
 bool sendsAsJpeg(qsizetype pngLength);
