@@ -351,12 +351,15 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             if (thread.size() >= MaxQuestionsKept)
                 return fail(Result::BadRequest, QStringLiteral("消息过多"));
             const QDateTime now = QDateTime::currentDateTime();
+            // Each message's "time" is later than the one before it, so it marks a place in the thread.
+            const qint64 time = std::max(now.toSecsSinceEpoch(),
+                                         thread.isEmpty() ? 0 : integerOf(thread.last().toObject().value(QStringLiteral("time"))) + 1);
             thread.append(QJsonObject{{QStringLiteral("type"), type},
                                       {QStringLiteral("content"), type == QLatin1String("00") ? content : QString()},
                                       {QStringLiteral("file_address"), type == QLatin1String("01") ? address : QString()},
                                       {QStringLiteral("is_ask"), 0},
                                       {QStringLiteral("create_time"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
-                                      {QStringLiteral("time"), now.toSecsSinceEpoch()}});
+                                      {QStringLiteral("time"), time}});
             return data->saved(ctx);
         },
         true);
