@@ -150,4 +150,22 @@ QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize)
     };
 }
 
+QJsonObject pageFromEnd(const QJsonArray& all, const ApiCall& call, int defaultSize)
+{
+    const PageRange range = pageRange(call, defaultSize);
+    const qint64 size = range.size;
+    const qint64 no = range.no;
+    const qint64 total = all.size();
+    const qint64 end = total - range.first();
+    QJsonArray slice;
+    for (qint64 i = std::max<qint64>(0, end - size); i < end; ++i)
+        slice.append(all.at(i));
+    return QJsonObject{
+        {QStringLiteral("list"), slice},
+        {QStringLiteral("page_count"), static_cast<int>(std::max<qint64>(1, (total + size - 1) / size))},
+        {QStringLiteral("page_no"), static_cast<int>(no)},
+        {QStringLiteral("total"), static_cast<int>(total)},
+    };
+}
+
 }  // namespace lanyi::server

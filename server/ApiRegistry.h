@@ -124,5 +124,8 @@ PageRange pageRange(const ApiCall& call, int defaultSize = 20);
 
 // "page_no"/"page_size" paging of a whole list; adds "list" and "page_count" to the reply.
 QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize = 20);
+// The same counted from the end of a list kept oldest first, as conversations are read: page 1
+// holds the newest items, each page still oldest first. "page_count" is at least 1.
+QJsonObject pageFromEnd(const QJsonArray& all, const ApiCall& call, int defaultSize = 20);
 
 }  // namespace lanyi::server

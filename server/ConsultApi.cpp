@@ -334,13 +334,18 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             const QString address = p.isObject() ? textOf(p.toObject().value(QStringLiteral("file_address"))) : textOf(p);
             head.insert(QStringLiteral("pic%1").arg(i + 1), served(address, call.baseUrl));
         }
+        // Later pages carry the "time" of the newest message the app holds: they are counted
+        // back from it, so messages sent since do not shift the older pages.
+        const qint64 upTo = call.integer(QStringLiteral("time"), 0);
         QJsonArray items;
         for (const QJsonValue v : std::as_const(thread)) {
             QJsonObject item = v.toObject();
+            if (upTo > 0 && integerOf(item.value(QStringLiteral("time"))) > upTo)
+                continue;
             item.insert(QStringLiteral("file_address"), served(textOf(item.value(QStringLiteral("file_address"))), call.baseUrl));
             items.append(item);
         }
-        QJsonObject reply = page(items, call, 100);
+        QJsonObject reply = pageFromEnd(items, call, 100);
         reply.insert(QStringLiteral("consult"), reply.take(QStringLiteral("list")));
         reply.insert(QStringLiteral("data"), head);
         return ok(reply);
@@ -376,12 +381,17 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             if (Sql::one(ctx.db(), QStringLiteral("SELECT count(*) FROM messages WHERE question_id = ?"), {id}).toLongLong() >= MaxQuestionsKept)
                 return fail(Result::BadRequest, QStringLiteral("消息过多"));
             const QDateTime now = QDateTime::currentDateTime();
+            // Each message's "time" is later than the one before it, so it marks a place in the thread.
+            const QJsonObject last = QJsonDocument::fromJson(
+                Sql::one(ctx.db(), QStringLiteral("SELECT body FROM messages WHERE question_id = ? ORDER BY id DESC LIMIT 1"), {id})
+                    .toString().toUtf8()).object();
+            const qint64 time = std::max(now.toSecsSinceEpoch(), integerOf(last.value(QStringLiteral("time"))) + 1);
             const QJsonObject message{{QStringLiteral("type"), type},
                                       {QStringLiteral("content"), type == QLatin1String("00") ? content : QString()},
                                       {QStringLiteral("file_address"), type == QLatin1String("01") ? address : QString()},
                                       {QStringLiteral("is_ask"), 0},
                                       {QStringLiteral("create_time"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
-                                      {QStringLiteral("time"), now.toSecsSinceEpoch()}};
+                                      {QStringLiteral("time"), time}};
             Sql(ctx.db(), QStringLiteral("INSERT INTO messages(question_id, body) VALUES (?, ?)"), {id, compact(message)});
             return ok();
         },
@@ -408,8 +418,12 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             const qint64 id = call.integer(QStringLiteral("target_id"), -1);
             const qint64 score = call.integer(QStringLiteral("score"), 0);
             const QString content = call.text(QStringLiteral("content"));
-            if (score < 1 || score > 5 || content.isEmpty() || content.size() > MaxQuestionLength)
-                return fail(Result::BadRequest, QStringLiteral("请选择1至5星并填写评论"));
+            if (score < 1 || score > 5)
+                return fail(Result::BadRequest, QStringLiteral("请选择1至5星"));
+            if (content.isEmpty())
+                return fail(Result::BadRequest, QStringLiteral("评论内容不能为空"));
+            if (content.size() > MaxQuestionLength)
+                return fail(Result::BadRequest, QStringLiteral("评论内容不能超过%1字").arg(MaxQuestionLength));
             const auto found = ConsultData::question(ctx, id);
             if (found && textOf(found->value(QStringLiteral("user_id"))) == call.userId) {
                 QJsonObject q = *found;

@@ -271,20 +271,6 @@ std::variant<qsizetype, QJsonObject> chatPairing(const Patient& p, int kind, std
     return fail(NotPaired, QStringLiteral("您尚未与该医生结对"));
 }
 
-// The chat items of a page counted from the end: page 1 holds the newest, still oldest first.
-QJsonObject pageFromEnd(const QJsonArray& all, const ApiCall& call)
-{
-    const PageRange range = pageRange(call, 20);
-    const qint64 size = range.size;
-    const qint64 total = all.size();
-    const qint64 end = total - range.first();
-    QJsonArray slice;
-    for (qint64 i = std::max<qint64>(0, end - size); i < end; ++i)
-        slice.append(all.at(i));
-    return QJsonObject{{QStringLiteral("list"), slice},
-                       {QStringLiteral("page_count"), static_cast<int>(std::max<qint64>(1, (total + size - 1) / size))}};
-}
-
 }  // namespace
 
 void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
@@ -429,7 +415,7 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
             const qsizetype at = std::get<qsizetype>(pairing);
             const std::optional<User> user = ctx.accounts().byId(call.userId);
             const QString name = user ? user->profile.value(QStringLiteral("name")).toString() : QString();
-            const QJsonObject shownPage = pageFromEnd(data->chat(ctx, call.userId, p, keyOf(kind, *call.id(idKey))), call);
+            const QJsonObject shownPage = pageFromEnd(data->chat(ctx, call.userId, p, keyOf(kind, *call.id(idKey))), call, 20);
             QJsonArray list;
             for (const QJsonValue v : shownPage.value(QStringLiteral("list")).toArray())
                 list.append(data->shown(v.toObject(), name, call.baseUrl));

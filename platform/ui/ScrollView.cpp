@@ -233,9 +233,13 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* e)
     pressed_ = false;
     if (dragging_) {
         endDragging();
-    } else {
-        tapAt(e->position() + offset_);
+        return;
     }
+    // A press and release without a drag is a tap: the view's own use of it, then its tap handlers.
+    QPointer<ScrollView> self(this);
+    tapAt(e->position() + offset_);
+    if (self && rect().contains(e->position().toPoint()))
+        performTap();
 }
 
 void ScrollView::wheelEvent(QWheelEvent* e)

@@ -320,6 +320,11 @@ void View::mouseReleaseEvent(QMouseEvent* e)
     pressed_ = false;
     if (!rect().contains(e->position().toPoint()))
         return;
+    performTap();
+}
+
+void View::performTap()
+{
     QPointer<View> self(this);
     for (size_t i = 0; self && i < taps_.size(); ++i)
         if (taps_[i].taps == 1 && taps_[i].handler)

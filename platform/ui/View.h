@@ -91,6 +91,9 @@ protected:
     // Subclasses draw their content here; background, corners and border are drawn already.
     virtual void draw(QPainter& p);
     void applyMask();
+    // Runs the one-tap handlers; for subclasses that take the mouse themselves (a scroll view
+    // that tells a tap from a drag).
+    void performTap();
 
 private:
     void applyFrame(const Rect& f);

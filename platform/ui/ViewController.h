@@ -82,8 +82,11 @@ public:
 
     // The navigation controller this screen is on, or none.
     NavigationController* navigationController() const;
-    // The height a person sees of the view: under the navigation bar when there is one.
+    // The height a person sees of the view: under the navigation bar when there is one. Right
+    // already in viewDidLoad, where the view itself still has the whole window's height.
     double visibleHeight();
+    // The same area in the view's own coordinates: what a full-screen table or scroll view fills.
+    Rect visibleBounds() { return Rect(0, 0, 320, visibleHeight()); }
 
     void presentViewController(std::shared_ptr<ViewController> vc, bool animated,
                                std::function<void()> completion = nullptr);

@@ -41,7 +41,7 @@ void RegistViewController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("注册"));
 
-    ScrollView = view()->add<ui::ScrollView>(view()->bounds());
+    ScrollView = view()->add<ui::ScrollView>(visibleBounds());
     ScrollView->setContentSize(ui::Size(320, 600));
     ScrollView->setShowsVerticalScrollIndicator(false);
 

@@ -32,7 +32,7 @@ void ResetPWDController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("修改密码"));
 
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, view()->height() - 64));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, visibleHeight()));
     ScrollView->setContentSize(ui::Size(320, 568));
     ScrollView->setShowsVerticalScrollIndicator(false);
 

@@ -68,7 +68,7 @@ void SetPersonalInfoController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    ScrollView = view()->add<ui::ScrollView>(view()->bounds());
+    ScrollView = view()->add<ui::ScrollView>(visibleBounds());
     ScrollView->setContentSize(ui::Size(320, 600));
     ScrollView->setShowsVerticalScrollIndicator(true);
 

@@ -25,7 +25,7 @@ void CommentViewController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("意见反馈"));
 
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, view()->height() - 30));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, visibleHeight() - 30));
     ScrollView->setContentSize(ui::Size(320, 630));
     ScrollView->setShowsVerticalScrollIndicator(false);
 

@@ -145,12 +145,10 @@ void AskQuestion::upload(const ui::Image& picture)
         return;
     uploading = true;
     auto self = sharedAs<AskQuestion>();
-    consult::uploadPicture(picture, [self, picture](const std::optional<QVariantMap>& reply, bool alerted) {
-        self->uploaded(picture, reply, alerted);
-    });
+    consult::uploadPicture(picture, [self, picture](const std::optional<QVariantMap>& reply) { self->uploaded(picture, reply); });
 }
 
-void AskQuestion::uploaded(const ui::Image& picture, const std::optional<QVariantMap>& reply, bool alreadyAlerted)
+void AskQuestion::uploaded(const ui::Image& picture, const std::optional<QVariantMap>& reply)
 {
     uploading = false;
     if (reply && ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) == 200 &&
@@ -163,8 +161,7 @@ void AskQuestion::uploaded(const ui::Image& picture, const std::optional<QVarian
             redrawPictures();
         return;
     }
-    if (!alreadyAlerted)
-        alert(QStringLiteral("请求服务器出错"));
+    alert(QStringLiteral("请求服务器出错"));
 }
 
 void AskQuestion::redrawPictures()

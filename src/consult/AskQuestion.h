@@ -48,6 +48,6 @@ public:
 
 private:
     void upload(const ui::Image& picture);
-    void uploaded(const ui::Image& picture, const std::optional<QVariantMap>& reply, bool alreadyAlerted);
+    void uploaded(const ui::Image& picture, const std::optional<QVariantMap>& reply);
     qint64 Id_ = 0;
 };

@@ -240,23 +240,20 @@ void askForPicture(std::function<void(const ui::Image&)> chosen)
         [] {});
 }
 
-void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>&, bool)> done)
+void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>&)> done)
 {
     uploadPicture(picture, pictureUploadText(), std::move(done));
 }
 
-void uploadPicture(const ui::Image& picture, const QString& text,
-                   std::function<void(const std::optional<QVariantMap>&, bool)> done)
+void uploadPicture(const ui::Image& picture, const QString& text, std::function<void(const std::optional<QVariantMap>&)> done)
 {
     showLoading();
     ui::dispatchBackground([picture, text, done] {
         SynchronousPostPic poster;
         const std::optional<QVariantMap> reply = poster.Post_pic(picture, text);
-        const bool alerted = !reply && (!poster.httpResponse.received || poster.httpResponse.status < 200 ||
-                                        poster.httpResponse.status > 299);
-        ui::dispatchMain([reply, alerted, done] {
+        ui::dispatchMain([reply, done] {
             hideLoading();
-            done(reply, alerted);
+            done(reply);
         });
     });
 }

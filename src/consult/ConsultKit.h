@@ -104,12 +104,12 @@ void askForPicture(std::function<void(const ui::Image&)> chosen);
 void pickFrom(ui::ViewController* screen, PictureSource source, std::function<void(const ui::Image&)> chosen);
 
 // One picture uploaded ("HT002011") on a background queue behind the loading overlay; `done`
-// runs on the main thread with the reply, or nothing, and whether the upload class has already
-// told the person why (a failed connection or an error status).
-void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>& reply, bool alerted)> done);
+// runs on the main thread with the reply, or nothing. Each screen then says in its own words
+// that the picture did not go, also after the upload's own "请求超时".
+void uploadPicture(const ui::Image& picture, std::function<void(const std::optional<QVariantMap>& reply)> done);
 // The same with an upload text of the caller's.
 void uploadPicture(const ui::Image& picture, const QString& text,
-                   std::function<void(const std::optional<QVariantMap>& reply, bool alerted)> done);
+                   std::function<void(const std::optional<QVariantMap>& reply)> done);
 
 // The thread request ("HT002005") for a page of a question's thread.
 QVariantMap threadRequest(qint64 id, int page, int pageSize, const QVariant& time = 0);

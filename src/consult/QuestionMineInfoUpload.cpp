@@ -237,7 +237,7 @@ void QuestionMineInfoUpload::uploadPicture(const ui::Image& picture)
         return;
     sending = true;
     auto self = sharedAs<QuestionMineInfoUpload>();
-    consult::uploadPicture(picture, [self](const std::optional<QVariantMap>& reply, bool) {
+    consult::uploadPicture(picture, [self](const std::optional<QVariantMap>& reply) {
         self->sending = false;
         if (!reply || ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) != 200) {
             alert(reply ? StringForKey(*reply, QStringLiteral("I")) : QString());

@@ -38,7 +38,7 @@ void ArticleShowViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     // The page scrolls within what shows under the navigation bar.
-    ScrollView = view()->add<ui::ScrollView>(view()->bounds());
+    ScrollView = view()->add<ui::ScrollView>(visibleBounds());
     ScrollView->setBackgroundColor(Qt::transparent);
 
     auto* title = ScrollView->add<ui::Label>(ui::Rect(10, 0, 300, 50));

@@ -24,9 +24,9 @@ void CheckPossibleDiseaseController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("可能疾病列表"));
     flag = false;
-    arrayId = TriageSession::read(TriageSession::symptomPath()).keys();
-    arrayQues = TriageSession::read(TriageSession::questionPath()).keys();
-    const TriageSession::Diagnosis sent = TriageSession::diagnosis();
+    const TriageSession::Diagnosis sent = TriageSession::startDiagnosis();
+    arrayId = sent.symptoms.keys();
+    arrayQues = sent.answers.keys();
 
     const double width = encyclopedia::screenWidth();
     view()->add<ui::ImageView>(ui::Rect(0, 0, width, 45))->setImage(ui::Image::named(QStringLiteral("disease_action.png")));
@@ -35,13 +35,13 @@ void CheckPossibleDiseaseController::viewDidLoad()
     tableView->setBackgroundColor(Qt::transparent);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    // The choices go only once the server has answered, so a failed request can be repeated.
     lists::request(this,
                    {{QStringLiteral("TX"), QStringLiteral("Z010006")}, {QStringLiteral("symptom_id_list"), sent.symptomIds},
                     {QStringLiteral("question_option_id_list"), sent.optionIds},
                     {QStringLiteral("age"), TriageSession::age().toLongLong()}, {QStringLiteral("sex"), TriageSession::sex()}},
-                   &CheckPossibleDiseaseController::arrayDataList, &CheckPossibleDiseaseController::tableView,
-                   [](CheckPossibleDiseaseController&, const lists::ListReply&) { TriageSession::finishDiagnosis(); });
+                   &CheckPossibleDiseaseController::arrayDataList, &CheckPossibleDiseaseController::tableView, {},
+                   lists::Fill::Replace, okv::Screen,
+                   [sent](CheckPossibleDiseaseController&, int) { TriageSession::diagnosisFailed(sent); });
 }
 
 void CheckPossibleDiseaseController::viewDidDisappear(bool animated)

@@ -15,7 +15,7 @@ HandbookListController::~HandbookListController()
 void HandbookListController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    const ui::Rect area = view()->bounds();
+    const ui::Rect area = visibleBounds();
     webView = view()->add<ui::WebView>(area);
     webView->setDelegate(this);
     webView->setOpaque(false);

@@ -17,7 +17,7 @@ void MedicinGuidelinesDetailController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     // 5 points in from the sides and 20 short of the bottom; the top inset is the 50 points
     // below the status line less the navigation bar, which this view already starts under.
-    const ui::Rect area = view()->bounds();
+    const ui::Rect area = visibleBounds();
     webView = view()->add<ui::WebView>(ui::Rect(5, 6, area.width() - 10, area.height() - 6 - 20));
     webView->setOpaque(false);
     webView->setBounces(false);

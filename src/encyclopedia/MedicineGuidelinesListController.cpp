@@ -26,7 +26,7 @@ QVariantList MedicineGuidelinesListController::pageRequest(int pageNo)
 void MedicineGuidelinesListController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    TableList = lists::table(this, view()->bounds());
+    TableList = lists::table(this, visibleBounds());
     sendPage(1);
 }
 

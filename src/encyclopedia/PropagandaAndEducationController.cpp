@@ -52,7 +52,7 @@ void PropagandaAndEducationController::viewDidLoad()
     navigationItem().setLeftBarButtonItem(
         ui::BarButtonItem::withCustomView(reports::backHomeButton(30, ui::bind(this, &PropagandaAndEducationController::BackAct))));
 
-    const ui::Rect area = view()->bounds();
+    const ui::Rect area = visibleBounds();
     auto* background = view()->add<ui::ImageView>(area);
     background->setImage(tiled(QStringLiteral("X_back_image.png"), area.size()));
     ScrollView = view()->add<ui::ScrollView>(area);

@@ -13,8 +13,12 @@ namespace {
 const QString kAge = QStringLiteral("age");
 const QString kSex = QStringLiteral("sex");
 
+// Counts the writes of the triage files, so a late failure can tell whether the triage moved on.
+quint64 writes = 0;
+
 bool write(const QString& path, const QVariantMap& dict)
 {
+    ++writes;
     store::Paths::ensure(store::Paths::documents());
     return store::PropertyList::writeFile(path, dict);
 }
@@ -123,15 +127,25 @@ QString idListText(const QStringList& keys)
     return QLatin1Char('[') + sorted.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-Diagnosis diagnosis()
+Diagnosis startDiagnosis()
 {
-    return {idListText(read(symptomPath()).keys()), idListText(read(questionPath()).keys())};
-}
-
-void finishDiagnosis()
-{
+    Diagnosis sent;
+    sent.symptoms = read(symptomPath());
+    sent.answers = read(questionPath());
+    sent.symptomIds = idListText(sent.symptoms.keys());
+    sent.optionIds = idListText(sent.answers.keys());
     write(symptomPath(), QVariantMap());
     write(questionPath(), QVariantMap());
+    sent.stamp = writes;
+    return sent;
+}
+
+void diagnosisFailed(const Diagnosis& sent)
+{
+    if (sent.stamp != writes)
+        return;
+    write(symptomPath(), sent.symptoms);
+    write(questionPath(), sent.answers);
 }
 
 QString age() { return store::UserDefaults::standard().stringForKey(kAge); }

@@ -36,14 +36,19 @@ void backFromChosenSymptoms();
 // 8: a chosen symptom deleted. Answers the chosen symptoms left.
 QVariantMap deleteSymptom(const QString& id);
 
-// 9: what the diagnosis sends, as "[7,12,30]" texts in ascending order; the files stay until
-// the diagnosis has answered (finishDiagnosis), so a failed request can be tried again.
+// 9: the possible-disease screen loads: what it sends, as "[7,12,30]" texts in ascending order,
+// and the files emptied at once, so the next triage starts afresh whenever the reply comes.
 struct Diagnosis {
     QString symptomIds;
     QString optionIds;
+    QVariantMap symptoms;  // what the files held, for diagnosisFailed
+    QVariantMap answers;
+    quint64 stamp = 0;
 };
-Diagnosis diagnosis();
-void finishDiagnosis();
+Diagnosis startDiagnosis();
+// The diagnosis did not answer: its choices come back so that it can be tried again, unless the
+// triage has moved on since (anything chosen, deleted or another diagnosis started).
+void diagnosisFailed(const Diagnosis& sent);
 
 // "[]" or "[k1,k2,…]" of the keys in ascending numeric order, without spaces.
 QString idListText(const QStringList& keys);

@@ -53,7 +53,7 @@ void HospitalGuidanceController::viewDidLoad()
     back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &HospitalGuidanceController::BackAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
-    scrollView = view()->add<ui::ScrollView>(view()->bounds());
+    scrollView = view()->add<ui::ScrollView>(visibleBounds());
     scrollView->setBackgroundColor(ui::rgb(239, 239, 239));
     scrollView->setShowsVerticalScrollIndicator(false);
     scrollView->setContentSize(ui::Size(W, 500));

@@ -219,15 +219,14 @@ void MyDoctorPatientOnlineConsultationViewController::imagePickerController(cons
                                                      {QStringLiteral("content"), QString()},
                                                      {QStringLiteral("file_count"), 1}});
     auto self = sharedAs<MyDoctorPatientOnlineConsultationViewController>();
-    consult::uploadPicture(picture, text, [self](const std::optional<QVariantMap>& reply, bool alerted) {
+    consult::uploadPicture(picture, text, [self](const std::optional<QVariantMap>& reply) {
         self->uploading = false;
         if (reply && ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) == 200) {
             self->detailPost();
             self->down();
             return;
         }
-        if (reply || !alerted)  // the upload has already said why no reply came
-            alert(reply ? StringForKey(*reply, QStringLiteral("I")) : QString());
+        alert(reply ? StringForKey(*reply, QStringLiteral("I")) : QString());
     });
 }
 

@@ -211,7 +211,7 @@ TEST_F(AskForm, ThreePicturesAtMostAndTheQuestionCarriesTheirAddressesInOrder)
     EXPECT_EQ(form->testview->text(), QStringLiteral("头痛 三天"));
 }
 
-TEST_F(AskForm, NoPicturesSendAnEmptyListAndAFailedUploadAlertsOnce)
+TEST_F(AskForm, NoPicturesSendAnEmptyListAndAFailedUploadSaysSo)
 {
     api.script(QStringLiteral("HT002011"), refused(500, QStringLiteral("存储失败")));
     addPicture(picture(Qt::red));
@@ -222,14 +222,14 @@ TEST_F(AskForm, NoPicturesSendAnEmptyListAndAFailedUploadAlertsOnce)
     EXPECT_EQ(thumbsShown(), 0);
     tapAlertButton(0);
 
-    // An error status: only what the upload class itself shows, none of the form's.
+    // An error status: what the upload class itself shows, then the form's own word.
     ui::Recorder::instance().reset();
     api.script(QStringLiteral("HT002011"), LoopbackApi::Reply::raw("busy", 503));
     addPicture(picture(Qt::red));
-    ASSERT_TRUE(waitUntil([] { return !seen().alerts.empty(); }));
+    ASSERT_TRUE(waitUntil([] { return alertMessages().size() == 3; }));
     settle();
-    EXPECT_TRUE(alertMessages().contains(QStringLiteral("请求错误")));
-    EXPECT_FALSE(alertMessages().contains(QStringLiteral("请求服务器出错")));
+    EXPECT_EQ(alertMessages(), (QStringList{QStringLiteral("请求超时"), QStringLiteral("请求错误"), QStringLiteral("请求服务器出错")}));
+    EXPECT_EQ(thumbsShown(), 0);
     while (topAlert())
         tapAlertButton(0);
 

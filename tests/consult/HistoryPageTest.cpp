@@ -65,7 +65,8 @@ TEST_F(HistoryPage, ShowsTheQuestionAndItsMessagesWithMarkers)
     EXPECT_GE(time->frame().top(), text->frame().bottom());
     grab(window(), QStringLiteral("consult_history_page"));
 
-    // The picture opens full screen (the placeholder when nothing comes), and a tap closes it.
+    // The picture opens full screen (the placeholder when nothing comes); a drag leaves it open,
+    // a tap closes it.
     auto pictureButtons = findAll<ui::Button>(page->TableList->cellForRowAtIndexPath({0, 3}));
     ASSERT_EQ(pictureButtons.size(), 1u);
     EXPECT_EQ(pictureButtons[0]->tag(), 1003);
@@ -73,8 +74,13 @@ TEST_F(HistoryPage, ShowsTheQuestionAndItsMessagesWithMarkers)
     ASSERT_TRUE(page->viewer.isOpen());
     EXPECT_DOUBLE_EQ(page->viewer.scrollView->maximumZoomScale(), 3);
     grab(window(), QStringLiteral("consult_history_picture"));
-    page->tap();
+    drag(page->viewer.scrollView, QPointF(160, 200), QPointF(160, 120));
+    settle();
+    EXPECT_TRUE(page->viewer.isOpen());
+    click(page->viewer.scrollView);
     EXPECT_FALSE(page->viewer.isOpen());
+    settle();
+    EXPECT_TRUE(findAll<ui::ZoomScrollView>(page->view()).empty());
 }
 
 TEST_F(HistoryPage, AnEmptyPageAfterAFailure)

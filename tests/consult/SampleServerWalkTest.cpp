@@ -16,14 +16,28 @@
 #include "consult/ExpertOnlinComment.h"
 #include "consult/QuestionMineInfoUpload.h"
 
+#include "OKVNetRequest/OKVNetRequest.h"
 #include "media/AudioPlayer.h"
 #include "core/Globals.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/Spinner.h"
 
+#include <QWheelEvent>
+
 namespace consult_test {
 namespace {
+
+// The mouse wheel rolled up by that many points, as a touchpad sends it.
+void wheelUpBy(QWidget* w, double points)
+{
+    if (points <= 0)
+        return;
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent roll(at, w->mapToGlobal(at), QPoint(0, qRound(points)), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &roll);
+}
 
 class SampleWalk : public ::testing::Test {
 protected:
@@ -181,6 +195,68 @@ TEST_F(SampleWalk, AThreadWithVoiceASentTextThenClosedAndRated)
     ASSERT_TRUE(waitUntil([] { return alertMessages().contains(QStringLiteral("谢谢你的评论")); }, 8000));
     grab(window(), QStringLiteral("consult_walk_rated"));
     media::AudioPlayer::setSilentOnly(false);
+}
+
+// 7001 grows to 107 messages: the live thread shows its newest 100 below the history row, and
+// once closed, the rating page shows the newest 20 and a pull-down puts each older page above.
+TEST_F(SampleWalk, ALongThreadShowsItsNewestMessagesAndPagesOlderOnesAboveThem)
+{
+    signInAsSamplePatient();
+    if (HasFatalFailure())
+        return;
+    auto numbered = [](int n) { return QStringLiteral("消息%1").arg(n, 3, 10, QLatin1Char('0')); };
+    for (int n = 1; n <= 100; ++n) {
+        bool sent = false;
+        OKVNetRequest::request()->setOKVPostDict({{QStringLiteral("TX"), QStringLiteral("HT002008")},
+                                                  {QStringLiteral("id"), 7001},
+                                                  {QStringLiteral("type"), QStringLiteral("00")},
+                                                  {QStringLiteral("content"), numbered(n)}},
+                                                 okv::Quiet, [&](const QVariantMap&) { sent = true; });
+        ASSERT_TRUE(waitUntil([&] { return sent; })) << n;
+    }
+
+    auto thread = std::make_shared<QuestionMineInfoUpload>();
+    thread->setId(7001);
+    thread->setFlag(1);
+    thread->setTitle(QStringLiteral("我的提问"));
+    nav->pushViewController(thread, false);
+    // The history row, the question, then the newest 100 messages, the last one sent at the end.
+    ASSERT_TRUE(waitUntil([&] { return rows(thread->TableList) == 102; }, 8000));
+    EXPECT_EQ(rowTexts(thread->TableList, 2).value(0), numbered(1));
+    EXPECT_EQ(rowTexts(thread->TableList, 101).value(0), numbered(100));
+
+    click(thread->navigationItem().rightBarButtonItem()->customView());
+    tapAlertButton(0);
+    auto* rating = top<ExpertOnlinComment>();
+    ASSERT_TRUE(rating);
+    ASSERT_TRUE(waitUntil([&] { return rows(rating->TableList) == 20; }, 8000));
+    EXPECT_EQ(rowTexts(rating->TableList, 0).value(0), numbered(81));
+    EXPECT_EQ(rowTexts(rating->TableList, 19).value(0), numbered(100));
+    grab(window(), QStringLiteral("consult_walk_rating_newest"));
+
+    // Five pulls bring the five older pages, the question with the oldest.
+    for (int pulled = 1; pulled <= 5; ++pulled) {
+        const int before = rows(rating->TableList);
+        wheelUpBy(rating->TableList, rating->TableList->contentOffset().y());  // back to the top
+        drag(rating->TableList, QPointF(160, 20), QPointF(160, 200));
+        ASSERT_TRUE(waitUntil([&] { return rows(rating->TableList) > before; }, 8000)) << pulled;
+        settle();
+    }
+    ASSERT_EQ(rows(rating->TableList), 108);
+    ASSERT_TRUE(rating->headIsIn());
+    QStringList mine;
+    for (int row = 8; row < 108; ++row)
+        mine << rowTexts(rating->TableList, row).value(0);
+    QStringList expected;
+    for (int n = 1; n <= 100; ++n)
+        expected << numbered(n);
+    EXPECT_EQ(mine, expected);
+    qint64 time = 0;
+    for (const QVariant& v : rating->list_data_array.mid(1)) {
+        const qint64 t = v.toMap().value(QStringLiteral("time")).toLongLong();
+        EXPECT_GE(t, time);
+        time = t;
+    }
 }
 
 }  // namespace

@@ -74,30 +74,45 @@ TEST(TriageSession, ResubmittingAQuestionnaireDropsItsDeselectedOptions)
     EXPECT_EQ(symptoms().value("30"), QStringLiteral("发热"));
 }
 
-TEST(TriageSession, DiagnosisSendsSortedIdsAndEmptiesOnlyWhenFinished)
+TEST(TriageSession, ADiagnosisEmptiesTheFilesAndAFailureGivesThemBackUnlessTheTriageMovedOn)
 {
-    const auto none = TriageSession::diagnosis();
+    const auto none = TriageSession::startDiagnosis();
     EXPECT_EQ(none.symptomIds, QStringLiteral("[]"));
     EXPECT_EQ(none.optionIds, QStringLiteral("[]"));
+    EXPECT_TRUE(exists(TriageSession::symptomPath()));  // made, empty
 
-    for (const char* id : {"30", "7", "12"})
+    for (const char* id : {"30", "7"})
         TriageSession::symptomChosen(id, QStringLiteral("症状"));
-    const auto sent = TriageSession::diagnosis();
+    TriageSession::questionnaireSubmitted("12", QStringLiteral("发热"), {{"51", "a"}}, {"51", "52"});
+    const QVariantMap chosen = symptoms();
+    auto sent = TriageSession::startDiagnosis();
     EXPECT_EQ(sent.symptomIds, QStringLiteral("[7,12,30]"));
-    EXPECT_EQ(sent.optionIds, QStringLiteral("[]"));
-    EXPECT_EQ(symptoms().size(), 3);  // a failed request can be tried again
-
-    TriageSession::finishDiagnosis();
+    EXPECT_EQ(sent.optionIds, QStringLiteral("[51]"));
     EXPECT_EQ(symptoms(), QVariantMap());
-    EXPECT_TRUE(exists(TriageSession::questionPath()));
     EXPECT_EQ(answers(), QVariantMap());
+
+    // Failed with nothing done since: tried again with the same choices.
+    TriageSession::diagnosisFailed(sent);
+    EXPECT_EQ(symptoms(), chosen);
+    EXPECT_EQ(answers(), (QVariantMap{{"51", "a"}}));
+
+    // Failed after a new choice, or after a newer diagnosis: the newer state stays.
+    sent = TriageSession::startDiagnosis();
+    TriageSession::symptomChosen("5", QStringLiteral("头晕"));
+    TriageSession::diagnosisFailed(sent);
+    EXPECT_EQ(symptoms().keys(), QStringList{"5"});
+    EXPECT_EQ(answers(), QVariantMap());
+    sent = TriageSession::startDiagnosis();
+    TriageSession::startDiagnosis();
+    TriageSession::diagnosisFailed(sent);
+    EXPECT_EQ(symptoms(), QVariantMap());
 }
 
 TEST(TriageSession, UnreadableFilesCountAsEmpty)
 {
     store::PropertyList::writeFile(TriageSession::symptomPath(), QVariantList{1, 2});
     EXPECT_EQ(symptoms(), QVariantMap());
-    EXPECT_EQ(TriageSession::diagnosis().symptomIds, QStringLiteral("[]"));
+    EXPECT_EQ(TriageSession::startDiagnosis().symptomIds, QStringLiteral("[]"));
     TriageSession::symptomChosen("5", QStringLiteral("头晕"));
     EXPECT_EQ(symptoms().keys(), QStringList{"5"});
 }

@@ -17,6 +17,9 @@
 #include "ui/ClassRegistry.h"
 
 #include <QJsonArray>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace testsupport;
 using namespace reportstest;
@@ -235,12 +238,12 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     EXPECT_NE(waitForTop<IntelligenceViewController>(2), nullptr);
 }
 
-// Back as a person goes back: the back button of the screen on top.
+// Back as a person goes back: a click on the back button of the screen on top.
 void tapBack(ui::ViewController* screen)
 {
     auto item = screen->navigationItem().leftBarButtonItem();
     ASSERT_TRUE(item);
-    tap(qobject_cast<ui::Control*>(item->customView()));
+    click(item->customView());
 }
 
 TEST_F(TriageRoad, ATappedBodyPartIsNoLongerShadedAfterComingBack)
@@ -288,6 +291,60 @@ TEST_F(TriageRoad, ATappedPossibleDiseaseShowsItsPressedLookUntilItsPageCovers)
     waitForTop<CheckPossibleDiseaseController>(3);
     settle();
     EXPECT_EQ(look(3), QStringLiteral("cell_normal.png"));
+}
+
+TEST_F(TriageRoad, ALateDiagnosisReplyLeavesTheNextTriageAlone)
+{
+    // The first diagnosis is held at the server while the person starts over.
+    std::atomic<bool> release = false;
+    api.script("Z010006", [&](const LoopbackApi::Request&) {
+        for (int i = 0; i < 2000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return ok({{"list", QVariantList{QVariantMap{{"id", 641}, {"name", QStringLiteral("感冒")}}}}});
+    });
+    // Screens settle while that reply is still out.
+    auto reach = [&](size_t depth) {
+        EXPECT_TRUE(waitUntil([&] { return s.depth() == depth && s.top()->isVisible(); }));
+        settle(Awaiting::ScreensOnly);
+    };
+    tapPicture(118, 130);
+    auto* symptoms = waitForTop<BodyPartSecondListController>(3);
+    ASSERT_NE(symptoms, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return symptoms->tableView->numberOfRowsInSection(0) == 7; }));
+    click(symptoms->tableView, symptoms->tableView->rectForRowAtIndexPath({0, 3}).center());  // 咳嗽
+    auto* chosen = waitForTop<DiseaseListController>(4);
+    ASSERT_NE(chosen, nullptr);
+    click(buttonTitled(chosen->view(), QStringLiteral("查看可能疾病")));
+    reach(5);
+    auto* possible = s.topAs<CheckPossibleDiseaseController>();
+    ASSERT_NE(possible, nullptr);
+    ASSERT_TRUE(api.waitForRequest("Z010006"));
+    EXPECT_EQ(TriageSession::read(TriageSession::symptomPath()), QVariantMap());  // emptied at once
+    EXPECT_EQ(sentJson(api.last("Z010006")).value("symptom_id_list").toString(), QStringLiteral("[12]"));
+    tapBack(possible);
+    reach(2);
+    ASSERT_NE(s.topAs<IntelligenceViewController>(), nullptr);
+
+    // A new triage starts empty and chooses 胸痛.
+    tapPicture(118, 130);
+    reach(3);
+    symptoms = s.topAs<BodyPartSecondListController>();
+    ASSERT_NE(symptoms, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return symptoms->tableView->numberOfRowsInSection(0) == 7; }));
+    click(symptoms->tableView, symptoms->tableView->rectForRowAtIndexPath({0, 5}).center());
+    reach(4);
+    chosen = s.topAs<DiseaseListController>();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->arrayDataList, (QList<QStringList>{{"7", QStringLiteral("胸痛")}}));
+
+    // The old reply lands now and takes nothing of it.
+    release = true;
+    settle();
+    EXPECT_EQ(TriageSession::read(TriageSession::symptomPath()).keys(), QStringList{"7"});
+    click(buttonTitled(chosen->view(), QStringLiteral("查看可能疾病")));
+    ASSERT_NE(waitForTop<CheckPossibleDiseaseController>(5), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return api.count("Z010006") == 2; }));
+    EXPECT_EQ(sentJson(api.last("Z010006")).value("symptom_id_list").toString(), QStringLiteral("[7]"));
 }
 
 TEST_F(TriageRoad, SexAgeTurnAndListMode)

@@ -348,6 +348,18 @@ TEST_F(Chat, APictureGoesUpOffTheMainThreadWithItsExactTextAndAFailureSaysWhy)
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("图片上传失败，请重试")});
     settle();
     EXPECT_EQ(api.count(QStringLiteral("HT001008")), 2);  // not reloaded
+
+    // No reply at all: after the upload's own alerts, the chat's "提示" with nothing to quote.
+    while (topAlert())
+        tapAlertButton(0);
+    ui::Recorder::instance().reset();
+    api.script(QStringLiteral("HT001004"), LoopbackApi::Reply::raw("busy", 503));
+    pick(Qt::darkCyan);
+    ASSERT_TRUE(waitUntil([] { return alertMessages().size() == 3; }));
+    EXPECT_EQ(alertMessages(), (QStringList{QStringLiteral("请求超时"), QStringLiteral("请求错误"), QString()}));
+    EXPECT_EQ(seen().alerts.back().title, QStringLiteral("提示"));
+    settle();
+    EXPECT_EQ(api.count(QStringLiteral("HT001008")), 2);
 }
 
 TEST_F(Chat, TheInputBarRidesTheKeyboardAndTheAddPanelOffersWhatThereIs)

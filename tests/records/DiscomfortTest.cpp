@@ -23,6 +23,7 @@
 #include "ui/ImageView.h"
 #include "ui/Recorder.h"
 #include "ui/TextView.h"
+#include "ui/ZoomScrollView.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -487,8 +488,16 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
     ASSERT_TRUE(waitUntil([&] { return change->isEnabled() && detail->imageView && !detail->imageView->image().isNull(); }));
     settle();
     grab(window(), QStringLiteral("discomfort_walk_detail"));
-    detail->picAct();
+    // The thumbnail opens the enlargement; a drag leaves it, a tap closes it.
+    click(detail->imageView);
+    ASSERT_EQ(findAll<ui::ZoomScrollView>(detail->view()).size(), 1u);
+    auto* enlarged = findAll<ui::ZoomScrollView>(detail->view()).front();
     grab(window(), QStringLiteral("discomfort_walk_picture"));
+    drag(enlarged, QPointF(160, 200), QPointF(160, 120));
+    settle();
+    ASSERT_EQ(findAll<ui::ZoomScrollView>(detail->view()).size(), 1u);
+    click(enlarged);
+    EXPECT_TRUE(waitUntil([&] { return findAll<ui::ZoomScrollView>(detail->view()).empty(); }));
 
     tap(change);
     editor = topOf<DiscomfortRecordAddViewController>(*nav);

@@ -85,6 +85,16 @@ TEST_F(BookshelfTest, CoversTwoToARowAndThePersonalShelfBelow)
     }
 }
 
+TEST_F(BookshelfTest, BelowThreeRowsOfCoversTheEmptyPersonalShelfScrollsIntoSight)
+{
+    api.script("missionApi", ok({{"list", books(5)}}));
+    auto shelf = std::make_shared<PropagandaAndEducationController>();
+    Opened o = reportstest::open(shelf);
+    ASSERT_TRUE(waitUntil([&] { return shelf->LabNothing; }));
+    EXPECT_TRUE(rolledIntoSight(shelf->ScrollView, shelf->LabNothing->frame()));
+    grab(window(), "webcontent_shelf_five_scrolled");
+}
+
 TEST_F(BookshelfTest, ThePersonalShelfFollowsSignInAndTheShelfEndsItsPageRecord)
 {
     api.script("missionApi", ok({{"list", books(2)}}));
@@ -159,6 +169,7 @@ TEST(Booklet, BackGoesBackWithinTheBookletThenCloses)
     Opened o = reportstest::open(page);
     ASSERT_TRUE(waitUntil([&] { return page->webView->plainText().contains("请点击下面的章节阅读"); }));
     EXPECT_FALSE(page->activity->isAnimating());
+    EXPECT_EQ(page->webView->mapTo(window(), QPoint(0, page->webView->height())).y(), window()->height());
     grab(window(), "webcontent_booklet_first");
 
     const auto showing = [&](const char* text) { return page->webView->plainText().contains(QString::fromUtf8(text)); };

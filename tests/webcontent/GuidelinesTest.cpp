@@ -72,15 +72,20 @@ TEST_F(GuidelinesTest, PagesStandInPageOrderWhateverOrderTheyArriveIn)
     EXPECT_EQ(list->TableList->rectForRowAtIndexPath({0, 0}).height(), 46);
     grab(window(), "webcontent_guidelines");
 
-    // A row opens its article, titled the same for every row.
-    list->TableList->tapRow({0, 1});
+    // The wheel brings the last row into sight; a click on it opens its article, titled the same
+    // for every row, whose page ends 20 points above the window's bottom.
+    const ui::Rect last = list->TableList->rectForRowAtIndexPath({0, 119});
+    ASSERT_TRUE(rolledIntoSight(list->TableList, last));
+    click(list->TableList, last.center() - list->TableList->contentOffset());
     ASSERT_TRUE(o.waitForDepth(3));
     auto* detail = o.topAs<MedicinGuidelinesDetailController>();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->title(), QStringLiteral("用药须知详细"));
-    EXPECT_EQ(detail->classId, 2);
-    EXPECT_EQ(detail->theTitle, QStringLiteral("须知2"));
-    ASSERT_TRUE(waitUntil([&] { return detail->webView->plainText() == QStringLiteral("第2篇"); }));
+    EXPECT_EQ(detail->classId, 120);
+    EXPECT_EQ(detail->theTitle, QStringLiteral("须知120"));
+    ASSERT_TRUE(waitUntil([&] { return detail->webView->plainText() == QStringLiteral("第120篇"); }));
+    settle();
+    EXPECT_EQ(detail->webView->mapTo(window(), QPoint(0, detail->webView->height())).y(), window()->height() - 20);
 }
 
 TEST_F(GuidelinesTest, OnePageOrAFailedPage)

@@ -187,6 +187,7 @@ TEST_F(NewsTest, ATopicShowsCleanTextAndRelatedArticles)
     EXPECT_EQ(ui::Recorder::instance().openedUrls.at(0), QUrl(Settings::sourceAppStoreUrl()));
     EXPECT_EQ(opened.top(), page);
 
+    EXPECT_TRUE(rolledIntoSight(page->ScrollView, page->TableList->frame()));  // the last related article too
     // A related article opens as a web page, never with a list of its own.
     const size_t depth = opened.depth();
     page->TableList->tapRow({0, 0});

@@ -2,9 +2,14 @@
 
 #include "guide/GuideTestSupport.h"
 
+#include "support/Screens.h"
+
+#include "ui/ScrollView.h"
 #include "ui/TableView.h"
 
+#include <QCoreApplication>
 #include <QVariantList>
+#include <QWheelEvent>
 #include <QVariantMap>
 
 namespace webcontenttest {
@@ -49,6 +54,28 @@ inline ui::Label* cellLabel(ui::TableViewCell* cell, const QString& text)
         if (l->text() == text)
             return l;
     return nullptr;
+}
+
+// A person rolls the mouse wheel down over the page, notch by notch, until it moves no further;
+// then says whether the part of its content (in content coordinates) lies whole in the window,
+// where it can be seen.
+inline bool rolledIntoSight(ui::ScrollView* page, const ui::Rect& part)
+{
+    const QPointF at(160, 200);
+    for (int i = 0; i < 1000; ++i) {
+        const double before = page->contentOffset().y();
+        QWheelEvent notch(at, page->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(page, &notch);
+        // Rolled past the end, the page is pulled beyond it until the wheel rests.
+        testsupport::waitUntil([&] { return !page->isDragging(); });
+        testsupport::settle();
+        if (page->contentOffset().y() == before)
+            break;
+    }
+    const QPoint origin = page->mapTo(page->window(), QPoint(0, 0));
+    const QRectF inWindow = part.translated(origin.x() - page->contentOffset().x(), origin.y() - page->contentOffset().y());
+    return QRectF(page->window()->rect()).contains(inWindow);
 }
 
 }  // namespace webcontenttest
