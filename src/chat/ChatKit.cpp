@@ -1,4 +1,4 @@
-#include "ConsultKit.h"
+#include "ChatKit.h"
 
 #include "media/ImagePicker.h"
 
