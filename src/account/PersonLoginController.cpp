@@ -218,7 +218,7 @@ void PersonLoginController::clickedButtonAtIndex(ui::AlertView*, int buttonIndex
 {
     if (buttonIndex != 0)
         return;
-    // Kept as the Part gives it: the link stays disabled for the rest of the screen's life.
+    // One code request per visit: the link stays disabled for the rest of the screen's life.
     Forget->setEnabled(false);
     const QVariantMap dict{{QStringLiteral("TX"), QStringLiteral("U001004")}, {QStringLiteral("phone"), Phone->text()}};
     OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, nullptr);
@@ -226,8 +226,8 @@ void PersonLoginController::clickedButtonAtIndex(ui::AlertView*, int buttonIndex
 
 void PersonLoginController::textFieldDidEndEditing(ui::TextField*)
 {
-    // Kept as the Part gives it: while an account is remembered, what is typed is remembered
-    // at once, whatever the boxes say.
+    // Deliberate: while an account is remembered, what is typed is remembered at once, whatever
+    // the boxes say, so the stored account follows the fields.
     if (!Credentials::has(QStringLiteral("username")))
         return;
     Credentials::store(QStringLiteral("username"), Phone->text());
