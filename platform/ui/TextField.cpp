@@ -1,5 +1,6 @@
 #include "TextField.h"
 
+#include "InputHooks.h"
 #include "Window.h"
 
 #include <QFocusEvent>
@@ -10,9 +11,9 @@
 
 namespace ui {
 
-class LineEdit : public QLineEdit {
+class LineEdit : public InputHooks<QLineEdit, TextField> {
 public:
-    LineEdit(TextField* owner) : QLineEdit(owner), owner_(owner)
+    LineEdit(TextField* owner) : InputHooks(owner)
     {
         setFrame(false);
         setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -20,80 +21,25 @@ public:
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            owner_->pressReturn();
-            return;
-        }
-        const QString t = e->text();
-        const bool printable = !t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        const bool erase = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete;
-        if (printable || erase || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)) {
-            TextRange r = selectionRange();
-            QString replacement;
-            if (printable) {
-                replacement = t;
-            } else if (e->matches(QKeySequence::Paste)) {
-                QLineEdit tmp;
-                tmp.paste();
-                replacement = tmp.text();
-            } else if (r.length == 0) {
-                if (e->key() == Qt::Key_Backspace) {
-                    if (r.location == 0)
-                        return;
-                    r = TextRange{r.location - 1, 1};
-                } else {
-                    if (r.location >= text().length())
-                        return;
-                    r.length = 1;
-                }
-            }
-            if (!owner_->offerChange(r, replacement))
-                return;
-        }
-        QLineEdit::keyPressEvent(e);
-    }
-
-    void inputMethodEvent(QInputMethodEvent* e) override
-    {
-        if (!e->commitString().isEmpty() && !owner_->offerChange(selectionRange(), e->commitString())) {
-            QInputMethodEvent empty;
-            QLineEdit::inputMethodEvent(&empty);
-            return;
-        }
-        QLineEdit::inputMethodEvent(e);
-    }
-
-    void focusInEvent(QFocusEvent* e) override
-    {
-        QLineEdit::focusInEvent(e);
-        owner_->editingBegan();
-    }
-
-    // A hidden input ends editing, as on the phone; Qt would hand the focus to the next input
-    // in the window, which may belong to another screen.
-    void hideEvent(QHideEvent* e) override
-    {
-        QLineEdit::hideEvent(e);
-        if (hasFocus())
-            clearFocus();
-    }
-
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QLineEdit::focusOutEvent(e);
-        owner_->editingEnded();
-    }
-
-private:
-    TextRange selectionRange() const
+    TextRange selectionRange() const override
     {
         if (hasSelectedText())
             return TextRange{selectionStart(), static_cast<int>(selectedText().length())};
         return TextRange{cursorPosition(), 0};
     }
-    TextField* owner_;
+    int textLength() const override { return static_cast<int>(text().length()); }
+    QString pastedText() const override
+    {
+        // As a one-line input takes it in: the clipboard's text without line breaks.
+        QLineEdit tmp;
+        tmp.paste();
+        return tmp.text();
+    }
+    bool pressReturn() override
+    {
+        owner_->pressReturn();
+        return true;
+    }
 };
 
 TextField::TextField(const Rect& frame, QWidget* parent) : View(frame, parent), edit_(new LineEdit(this))

@@ -9,6 +9,8 @@ class QLineEdit;
 namespace ui {
 
 class TextField;
+template <class Edit, class Owner>
+class InputHooks;
 
 struct TextRange {
     int location = 0;
@@ -81,7 +83,8 @@ protected:
     void draw(QPainter& p) override;
 
 private:
-    friend class LineEdit;
+    template <class, class>
+    friend class InputHooks;
     bool offerChange(TextRange range, const QString& replacement);
     void editingBegan();
     void editingEnded();

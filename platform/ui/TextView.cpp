@@ -1,6 +1,10 @@
 #include "TextView.h"
 
+#include "InputHooks.h"
 #include "Window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -9,9 +13,9 @@
 
 namespace ui {
 
-class PlainEdit : public QPlainTextEdit {
+class PlainEdit : public InputHooks<QPlainTextEdit, TextView> {
 public:
-    explicit PlainEdit(TextView* owner) : QPlainTextEdit(owner), owner_(owner)
+    explicit PlainEdit(TextView* owner) : InputHooks(owner)
     {
         setFrameShape(QFrame::NoFrame);
         setStyleSheet(QStringLiteral("background: transparent;"));
@@ -20,74 +24,15 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 
-    TextRange range() const
+    TextRange selectionRange() const override
     {
         const QTextCursor c = textCursor();
         return TextRange{c.selectionStart(), c.selectionEnd() - c.selectionStart()};
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        QString replacement;
-        TextRange r = range();
-        const QString t = e->text();
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            replacement = QStringLiteral("\n");
-        } else if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
-            if (r.length == 0) {
-                if (e->key() == Qt::Key_Backspace) {
-                    if (r.location == 0)
-                        return;
-                    r = TextRange{r.location - 1, 1};
-                } else {
-                    r.length = 1;
-                }
-            }
-        } else if (t.isEmpty() || !t.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QPlainTextEdit::keyPressEvent(e);
-            return;
-        } else {
-            replacement = t;
-        }
-        if (!owner_->offerChange(r, replacement))
-            return;
-        QPlainTextEdit::keyPressEvent(e);
-    }
-
-    void inputMethodEvent(QInputMethodEvent* e) override
-    {
-        if (!e->commitString().isEmpty() && !owner_->offerChange(range(), e->commitString())) {
-            QInputMethodEvent empty;
-            QPlainTextEdit::inputMethodEvent(&empty);
-            return;
-        }
-        QPlainTextEdit::inputMethodEvent(e);
-    }
-
-    void focusInEvent(QFocusEvent* e) override
-    {
-        QPlainTextEdit::focusInEvent(e);
-        owner_->editingBegan();
-    }
-
-    // A hidden input ends editing, as on the phone; Qt would hand the focus to the next input
-    // in the window, which may belong to another screen.
-    void hideEvent(QHideEvent* e) override
-    {
-        QPlainTextEdit::hideEvent(e);
-        if (hasFocus())
-            clearFocus();
-    }
-
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QPlainTextEdit::focusOutEvent(e);
-        owner_->editingEnded();
-    }
-
-private:
-    TextView* owner_;
+    int textLength() const override { return document()->characterCount() - 1; }
+    QString pastedText() const override { return QGuiApplication::clipboard()->text(); }
 };
 
 TextView::TextView(const Rect& frame, QWidget* parent) : View(frame, parent), edit_(new PlainEdit(this))
@@ -184,7 +129,7 @@ void TextView::typeText(const QString& s)
         if (!self)
             return;
         auto* pe = static_cast<PlainEdit*>(edit_);
-        if (offerChange(pe->range(), QString(c)))
+        if (offerChange(pe->selectionRange(), QString(c)))
             edit_->insertPlainText(QString(c));
     }
 }

@@ -51,7 +51,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    friend class PlainEdit;
+    template <class, class>
+    friend class InputHooks;
     bool offerChange(TextRange r, const QString& s);
     void changed();
     void editingBegan();

@@ -15,6 +15,8 @@ class Button;
 QVariant ObjectForKey(const QVariantMap& dict, const QVariant& key);
 QVariant ObjectForKey(const QVariant& dict, const QVariant& key);  // "" unless dict is a dictionary
 QVariant ObjectAtIndex(const QVariantList& list, qsizetype index);  // "" past the end
+// The entry at the index as a dictionary; an entry that is no dictionary reads as empty.
+inline QVariantMap entryAt(const QVariantList& list, qsizetype index) { return ObjectAtIndex(list, index).toMap(); }
 void AddObject(QVariantList& list, const QVariant& value);
 void InsertObject(QVariantList& list, const QVariant& value, qsizetype atIndex);  // only below the count
 void RemoveObjectAtIndex(QVariantList& list, qsizetype index);

@@ -13,12 +13,12 @@
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
+#include "look/Look.h"
 
 UI_REGISTER_CLASS(PersonLoginController)
 
 namespace {
 
-const QColor kBlue = ui::rgb(0, 63, 152);
 const QColor kGrey = ui::rgb(136, 136, 136);
 const QColor kOrange = ui::rgb(242, 157, 45);
 const QColor kLine = ui::rgb(204, 204, 204);
@@ -106,7 +106,7 @@ void PersonLoginController::viewDidLoad()
 
     Forget = view()->add<ui::Button>(ui::Rect(200, 226, 110, 30));
     Forget->setTitle(QStringLiteral("忘记密码》"));
-    Forget->setTitleColor(kBlue);
+    Forget->setTitleColor(look::themeBlue());
     Forget->setTitleFont(ui::systemFont(15));
     Forget->setContentHorizontalAlignment(Qt::AlignRight);
     Forget->setUnderlined(true);
@@ -127,7 +127,7 @@ void PersonLoginController::repaint()
 {
     const auto paint = [](bool on, ui::ImageView* image, ui::Label* label) {
         image->setImage(ui::Image::named(on ? QStringLiteral("select_image.png") : QStringLiteral("unselect_image.png")));
-        label->setTextColor(on ? kBlue : kGrey);
+        label->setTextColor(on ? look::themeBlue() : kGrey);
     };
     paint(Remember->isSelected(), RememberImage, RememberLabel);
     paint(AutoLog->isSelected(), AutoLogImage, AutoLogLabel);
@@ -218,7 +218,7 @@ void PersonLoginController::clickedButtonAtIndex(ui::AlertView*, int buttonIndex
 {
     if (buttonIndex != 0)
         return;
-    // Kept as the Part gives it: the link stays disabled for the rest of the screen's life.
+    // One code request per visit: the link stays disabled for the rest of the screen's life.
     Forget->setEnabled(false);
     const QVariantMap dict{{QStringLiteral("TX"), QStringLiteral("U001004")}, {QStringLiteral("phone"), Phone->text()}};
     OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, nullptr);
@@ -226,8 +226,8 @@ void PersonLoginController::clickedButtonAtIndex(ui::AlertView*, int buttonIndex
 
 void PersonLoginController::textFieldDidEndEditing(ui::TextField*)
 {
-    // Kept as the Part gives it: while an account is remembered, what is typed is remembered
-    // at once, whatever the boxes say.
+    // Deliberate: while an account is remembered, what is typed is remembered at once, whatever
+    // the boxes say, so the stored account follows the fields.
     if (!Credentials::has(QStringLiteral("username")))
         return;
     Credentials::store(QStringLiteral("username"), Phone->text());

@@ -11,6 +11,7 @@
 #include "ui/Dispatch.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "look/Look.h"
 
 #include <algorithm>
 
@@ -18,7 +19,6 @@ UI_REGISTER_CLASS(RegistViewController)
 
 namespace {
 
-const QColor kBlue = ui::rgb(0, 63, 152);
 const QColor kOrange = ui::rgb(242, 157, 45);
 const QColor kLine = ui::rgb(204, 204, 204);
 
@@ -85,7 +85,7 @@ void RegistViewController::viewDidLoad()
     RegistButton->setTitle(QStringLiteral("注册"));
     RegistButton->setTitleColor(Qt::white);
     RegistButton->setTitleFont(ui::boldSystemFont(20));
-    RegistButton->setBackgroundImage(CreateImageWithColor(kBlue), ui::ControlState::Normal);
+    RegistButton->setBackgroundImage(CreateImageWithColor(look::themeBlue()), ui::ControlState::Normal);
     RegistButton->setCornerRadius(2);
     RegistButton->setMasksToBounds(true);
     RegistButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &RegistViewController::nextAction));

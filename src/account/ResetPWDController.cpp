@@ -11,12 +11,12 @@
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
+#include "look/Look.h"
 
 UI_REGISTER_CLASS(ResetPWDController)
 
 namespace {
 
-const QColor kBlue = ui::rgb(0, 63, 152);
 const QColor kLine = ui::rgb(204, 204, 204);
 constexpr double kRow = 45;
 
@@ -64,7 +64,7 @@ void ResetPWDController::viewDidLoad()
     SubmitButton->setTitle(QStringLiteral("提  交"));
     SubmitButton->setTitleColor(Qt::white);
     SubmitButton->setTitleFont(ui::boldSystemFont(20));
-    SubmitButton->setBackgroundImage(CreateImageWithColor(kBlue), ui::ControlState::Normal);
+    SubmitButton->setBackgroundImage(CreateImageWithColor(look::themeBlue()), ui::ControlState::Normal);
     SubmitButton->setCornerRadius(2);
     SubmitButton->setMasksToBounds(true);
     SubmitButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ResetPWDController::submitAction));

@@ -13,6 +13,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "look/Look.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void AboutUsViewController::viewDidLoad()
     version->setTextColor(kGrey);
     version->setTextAlignment(Qt::AlignHCenter);
 
-    const ui::Image blue = CreateImageWithColor(ui::rgb(0, 63, 152));
+    const ui::Image blue = CreateImageWithColor(look::themeBlue());
     auto makeButton = [&](const QString& title, double y, void (AboutUsViewController::*action)()) {
         auto* b = view()->add<ui::Button>(ui::Rect((320 - 211) / 2.0, y, 211, 42));
         b->setTitle(title);

@@ -87,7 +87,8 @@ void ActiveUIMethodsController::downAction(ui::Control* sender)
 
 void ActiveUIMethodsController::cancelAction(ui::Control* sender)
 {
-    // Mended: each button springs back to its own frame (the Part gave every one width 152.5).
+    // Each button springs back to its own frame: the buttons differ in width, one shared
+    // 152.5-point frame would stretch or squeeze the narrower ones.
     const ui::Rect f = restingFrame(sender->tag());
     ui::animate(0.1, [sender, f] { sender->setFrame(f); });
 }

@@ -11,6 +11,7 @@
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "look/Look.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -213,7 +214,7 @@ void AppDelegate::reportFrame(const char* what)
 
 std::shared_ptr<ui::ViewController> AppDelegate::GEtUIType(int style)
 {
-    ui::NavigationBar::setAppearanceBackgroundImage(GeneralClass::CreateImageWithColor(ui::rgb(0, 63, 152)));
+    ui::NavigationBar::setAppearanceBackgroundImage(GeneralClass::CreateImageWithColor(look::themeBlue()));
     QString name = QStringLiteral("SquareUIMethodsController");
     if (style == 1)
         name = QStringLiteral("ActiveUIMethodsController");

@@ -11,6 +11,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
+#include "look/Look.h"
 
 #include <QRegularExpression>
 
@@ -59,7 +60,7 @@ void CommentViewController::viewDidLoad()
     auto* submit = ScrollView->add<ui::Button>(ui::Rect(10, 230, 300, 42));
     submit->setTitle(QStringLiteral("提  交"));
     submit->setTitleFont(ui::boldSystemFont(20));
-    const ui::Image blue = CreateImageWithColor(ui::rgb(0, 63, 152));
+    const ui::Image blue = CreateImageWithColor(look::themeBlue());
     submit->setBackgroundImage(blue, ui::ControlState::Normal);
     submit->setBackgroundImage(blue, ui::ControlState::Disabled);
     submit->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &CommentViewController::buttonAction));

@@ -8,6 +8,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Spinner.h"
 #include "ui/Window.h"
+#include "look/Look.h"
 
 #include <QUrlQuery>
 
@@ -43,7 +44,7 @@ void DisclaimerController::viewDidLoad()
     webView->setShowsScrollIndicators(false);
     webView->loadRequest(pageURL());
 
-    round = view()->add<ui::Spinner>(0, ui::rgb(0, 63, 152));
+    round = view()->add<ui::Spinner>(0, look::themeBlue());
     round->setFrame(ui::Rect(0, 0, 37, 37));
     round->setCenter(area.center());
     round->stopAnimating();

@@ -76,8 +76,8 @@ void AskQuestion::viewDidLoad()
     submitButton = view()->add<ui::Button>(ui::Rect(10, 360, 300, 45));
     submitButton->setTitle(QStringLiteral("咨  询"));
     submitButton->setTitleFont(ui::boldSystemFont(20));
-    submitButton->setBackgroundImage(ui::Image::withColor(consult::blue()));
-    submitButton->setBackgroundImage(ui::Image::withColor(consult::blue()), ui::ControlState::Highlighted);
+    submitButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()));
+    submitButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()), ui::ControlState::Highlighted);
     submitButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &AskQuestion::Press));
 }
 

@@ -57,8 +57,8 @@ void ExpertOnlinComment::viewDidLoad()
         commentButton = all_scrollView->add<ui::Button>(ui::Rect(10, H - 120, 300, 45));
         commentButton->setTitle(QStringLiteral("评  论"));
         commentButton->setTitleFont(ui::boldSystemFont(20));
-        commentButton->setBackgroundImage(ui::Image::withColor(consult::blue()));
-        commentButton->setBackgroundImage(ui::Image::withColor(consult::blue()), ui::ControlState::Highlighted);
+        commentButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()));
+        commentButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()), ui::ControlState::Highlighted);
         commentButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ExpertOnlinComment::Press));
     }
     if (ReadInteger(type_) == 1) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConsultKit.h"
+#include "chat/ChatKit.h"
 
 #include "Tools/TalvoViewStyle.h"
 

@@ -1,6 +1,6 @@
 #include "ExpertOnlineFacultyList.h"
 
-#include "ConsultKit.h"
+#include "chat/ChatKit.h"
 #include "ExpertOnlineDoctorList.h"
 
 #include "Tools/Categories.h"

@@ -47,8 +47,8 @@ void OnlineAsk::askPage(int page)
             if (!s.askButton) {
                 s.askButton = s.view()->add<ui::Button>(ui::Rect(10, ui::Window::screenHeight() - 162, 300, 45));
                 s.askButton->setTitleFont(ui::boldSystemFont(20));
-                s.askButton->setBackgroundImage(ui::Image::withColor(consult::blue()));
-                s.askButton->setBackgroundImage(ui::Image::withColor(consult::blue()), ui::ControlState::Highlighted);
+                s.askButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()));
+                s.askButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()), ui::ControlState::Highlighted);
                 s.askButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(&s, &OnlineAsk::AskOline));
             }
             const QVariant point = ObjectForKey(s.dic, QStringLiteral("question_point"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConsultKit.h"
-#include "ThreadKit.h"
+#include "chat/ChatKit.h"
+#include "chat/ThreadKit.h"
 
 #include "Tools/ListShape.h"
 #include "Tools/TalvoViewStyle.h"

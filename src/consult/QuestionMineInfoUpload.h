@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConsultKit.h"
-#include "ThreadKit.h"
-#include "VoiceRoad.h"
+#include "chat/ChatKit.h"
+#include "chat/ThreadKit.h"
+#include "chat/VoiceRoad.h"
 
 #include "Tools/ListShape.h"
 #include "Tools/TalvoViewStyle.h"

@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 
 #include "ui/NavigationController.h"
+#include "look/Look.h"
 
 void ArticleDetailController::viewDidLoad()
 {
@@ -34,7 +35,7 @@ void ArticleDetailController::initData()
         TableView->addSubview(RefreshView);
     }
     if (!ActivityIndicator) {
-        ActivityIndicator = new ui::Spinner(0, QColor(0, 63, 152));
+        ActivityIndicator = new ui::Spinner(0, look::themeBlue());
         const ui::Rect t = TableView->frame();
         ActivityIndicator->setFrame(ui::Rect(t.center().x() - 25, t.center().y() - 25, 50, 50));
         view()->addSubview(ActivityIndicator);

@@ -7,7 +7,7 @@
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
 #include "core/Settings.h"
-#include "visit/ReportHelpers.h"
+#include "look/Look.h"
 
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -31,7 +31,7 @@ ArticleShowViewController::~ArticleShowViewController()
 
 double ArticleShowViewController::textHeight(const QString& cleaned)
 {
-    return reports::textHeight(cleaned, ui::systemFont(16), 310);
+    return look::textHeight(cleaned, ui::systemFont(16), 310);
 }
 
 void ArticleShowViewController::viewDidLoad()
@@ -70,7 +70,7 @@ void ArticleShowViewController::viewDidLoad()
     const double h = textHeight(cleaned);
 
     if (haveList) {
-        TextView = reports::readOnlyTextView(ui::Rect(8, 285, 304, h + 50), cleaned, ui::systemFont(16));
+        TextView = look::readOnlyTextView(ui::Rect(8, 285, 304, h + 50), cleaned, ui::systemFont(16));
         ScrollView->addSubview(TextView);
         TableList = ScrollView->add<ui::TableView>(ui::Rect(0, h + 325, W, 210));
         TableList->setSeparatorStyle(ui::SeparatorStyle::None);

@@ -3,7 +3,7 @@
 #include "ArticleDetailController.h"
 
 #include "core/Settings.h"
-#include "visit/ReportHelpers.h"
+#include "look/Look.h"
 
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
@@ -31,13 +31,13 @@ void ArticleViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     navigationItem().setLeftBarButtonItem(
-        ui::BarButtonItem::withCustomView(reports::backHomeButton(30, ui::bind(this, &ArticleViewController::BackAct))));
+        ui::BarButtonItem::withCustomView(look::backHomeButton(30, ui::bind(this, &ArticleViewController::BackAct))));
 
     const double W = 320;
     slideSwitchView_ = view()->add<NewsTabStrip>(ui::Rect(0, 0, W, Settings::windowHeight() - 64));
     slideSwitchView_->slideSwitchViewDelegate = this;
     slideSwitchView_->tabItemNormalColor = NewsTabStrip::colorFromHexRGB(QStringLiteral("ffffff"));
-    slideSwitchView_->tabItemSelectedColor = QColor(0, 63, 152);
+    slideSwitchView_->tabItemSelectedColor = look::themeBlue();
     slideSwitchView_->shadowImage = ui::Image::named(QStringLiteral("red_line_and_shadow.png")).stretchable(0, 59, 0, 59);
 
     std::shared_ptr<ArticleDetailController>* lists[] = {&vc1, &vc2, &vc3, &vc4, &vc5, &vc6, &vc7, &vc8};

@@ -157,7 +157,7 @@ double addTextCard(ui::ScrollView* scroll, double y, const QString& title, const
     auto* label = card->add<ui::Label>(ui::Rect(10, 5, labelWidth, 30));
     label->setText(title);
     label->setFont(ui::boldSystemFont(18));
-    card->addSubview(reports::readOnlyTextView(ui::Rect(8, 45, width - 32, measured + textExtra), text, ui::systemFont(15)));
+    card->addSubview(look::readOnlyTextView(ui::Rect(8, 45, width - 32, measured + textExtra), text, ui::systemFont(15)));
     return measured + cardExtra;
 }
 

@@ -4,7 +4,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/View.h"
-#include "visit/ReportHelpers.h"
+#include "look/Look.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,13 +16,12 @@
 // Pieces every screen of the encyclopedia and the triage shares.
 namespace encyclopedia {
 
-// The colours, the content height, the text measure and the home-style back button
-// (back_home.png) are the report screens' own.
-using reports::backHomeButton;
-using reports::contentHeight;
-using reports::grey;
-using reports::textHeight;
-using reports::themeBlue;
+// The app's look, as the encyclopedia's screens name it.
+using look::backHomeButton;
+using look::contentHeight;
+using look::grey;
+using look::textHeight;
+using look::themeBlue;
 
 double screenWidth();
 

@@ -6,7 +6,7 @@
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
 #include "core/Globals.h"
-#include "visit/ReportHelpers.h"
+#include "look/Look.h"
 
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
@@ -50,7 +50,7 @@ void PropagandaAndEducationController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     navigationItem().setLeftBarButtonItem(
-        ui::BarButtonItem::withCustomView(reports::backHomeButton(30, ui::bind(this, &PropagandaAndEducationController::BackAct))));
+        ui::BarButtonItem::withCustomView(look::backHomeButton(30, ui::bind(this, &PropagandaAndEducationController::BackAct))));
 
     const ui::Rect area = visibleBounds();
     auto* background = view()->add<ui::ImageView>(area);

@@ -8,6 +8,7 @@
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "look/Look.h"
 
 UI_REGISTER_CLASS(BuildingFloorListController)
 
@@ -61,7 +62,7 @@ ui::TableViewCell* BuildingFloorListController::cellForRowAtIndexPath(ui::TableV
 ui::View* BuildingFloorListController::viewForHeaderInSection(ui::TableView*, int section)
 {
     auto* header = new ui::View(ui::Rect(0, 0, W, 25));
-    header->setBackgroundColor(ui::rgb(0, 63, 152));
+    header->setBackgroundColor(look::themeBlue());
     auto* label = header->add<ui::Label>(ui::Rect(10, 0, W - 20, 25));
     label->setFont(ui::boldSystemFont(16));
     label->setTextColor(Qt::white);

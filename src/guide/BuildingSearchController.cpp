@@ -8,6 +8,7 @@
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "look/Look.h"
 
 UI_REGISTER_CLASS(BuildingSearchController)
 
@@ -22,7 +23,7 @@ void BuildingSearchController::viewDidLoad()
     SearchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, W, 44));
     SearchBar->setDelegate(this);
     SearchBar->setPlaceholder(QStringLiteral("请输入关键字"));
-    SearchBar->setBarTintColor(ui::rgb(0, 63, 152));
+    SearchBar->setBarTintColor(look::themeBlue());
     SearchBar->setTintColor(ui::rgb(239, 239, 239));
     SearchBar->setCornerRadius(1);
 
@@ -71,7 +72,7 @@ ui::View* BuildingSearchController::viewForHeaderInSection(ui::TableView*, int s
     auto* back = header->add<ui::ImageView>(ui::Rect(0, 0, W, 24));
     back->setImage(ui::Image::named(QStringLiteral("head_back.png")));
     auto* label = header->add<ui::Label>(ui::Rect(10, 0, 200, 24));
-    label->setTextColor(ui::rgb(0, 63, 152));
+    label->setTextColor(look::themeBlue());
     label->setFont(ui::boldSystemFont(18));
     label->setBackgroundColor(Qt::transparent);
     label->setText(QStringLiteral("   %1").arg(floors::textOf(ListArray.value(section).toMap().value(QStringLiteral("build_name")))));

@@ -8,6 +8,7 @@
 #include "ui/Dispatch.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "look/Look.h"
 
 #include <QUrlQuery>
 
@@ -128,7 +129,7 @@ bool HospitalGuidanceController::shouldStartLoadWithRequest(ui::WebView*, const 
 void HospitalGuidanceController::webViewDidStartLoad(ui::WebView*)
 {
     if (!IndicatorView) {
-        IndicatorView = new ui::Spinner(0, ui::rgb(0, 63, 152));
+        IndicatorView = new ui::Spinner(0, look::themeBlue());
         IndicatorView->setFrame(ui::Rect(W / 2 - 18.5, 240 - 18.5, 37, 37));
         scrollView->addSubview(IndicatorView);
     }

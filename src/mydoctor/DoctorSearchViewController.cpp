@@ -4,7 +4,7 @@
 
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
-#include "visit/BookingHelpers.h"
+#include "look/Look.h"
 
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
@@ -92,12 +92,12 @@ void DoctorSearchViewController::applyAction(ui::Control* sender)
     if (opening_ || row < 0 || row >= ArrayList.size())
         return;
     opening_ = true;
-    mydoctor::openApplication(this, StringForKey(booking::entryAt(ArrayList, row), QStringLiteral("barcode")));
+    mydoctor::openApplication(this, StringForKey(entryAt(ArrayList, row), QStringLiteral("barcode")));
 }
 
 ui::TableViewCell* DoctorSearchViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
-    return mydoctor::inviteRow(tableView, booking::entryAt(ArrayList, indexPath.row), indexPath.row,
+    return mydoctor::inviteRow(tableView, entryAt(ArrayList, indexPath.row), indexPath.row,
                                ui::bind(this, &DoctorSearchViewController::applyAction));
 }
 

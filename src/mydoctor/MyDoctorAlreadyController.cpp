@@ -76,7 +76,7 @@ void MyDoctorAlreadyController::viewDidLoad()
         b->setTag(i + 1);
         b->setTitleFont(ui::boldSystemFont(18));
         b->setTitleColor(kGrey);
-        b->setTitleColor(consult::blue(), ui::ControlState::Selected);
+        b->setTitleColor(consult::themeBlue(), ui::ControlState::Selected);
     }
     leftBtn->setSelected(true);
 
@@ -87,7 +87,7 @@ void MyDoctorAlreadyController::viewDidLoad()
     TableList->setHidden(true);
     alerLabel = view()->add<ui::Label>(ui::Rect(30, kTabBar + 60, 260, 50));
     alerLabel->setText(QStringLiteral("及时完善健康档案，医生会根据您的档案给您建议。"));
-    alerLabel->setTextColor(consult::blue());
+    alerLabel->setTextColor(consult::themeBlue());
     alerLabel->setFont(ui::systemFont(16));
     alerLabel->setNumberOfLines(2);
     alerLabel->setTextAlignment(Qt::AlignHCenter);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "consult/ConsultKit.h"
+#include "chat/ChatKit.h"
 
 #include "Tools/TalvoViewStyle.h"
 

@@ -6,7 +6,7 @@
 
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
-#include "visit/BookingHelpers.h"
+#include "look/Look.h"
 
 #include "ui/Bind.h"
 #include "ui/Button.h"
@@ -41,7 +41,7 @@ ui::TableViewCell* inviteRow(ui::TableView* table, const QVariantMap& entry, int
     auto* cell = table->dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
         cell = new ui::TableViewCell(ui::CellStyle::Default, identifier);
-        booking::setWhiteRow(cell, kRowHeight, ui::rgb(239, 239, 239));
+        look::setWhiteRow(cell, kRowHeight, ui::rgb(239, 239, 239));
         cell->setBorder(0.25, ui::rgb(204, 204, 204));
         auto* name = TalvoViewStyle::CreateLabelWithFrame(ui::Rect(), QString(), Qt::black, ui::systemFont(17));
         name->setNumberOfLines(1);
@@ -95,7 +95,7 @@ ui::Button* blueButton(ui::View* into, const ui::Rect& frame, const QString& tit
     auto* b = into->add<ui::Button>(frame);
     b->setTitle(title);
     b->setTitleFont(ui::boldSystemFont(20));
-    const ui::Image blue = TalvoViewStyle::CreateImageWithColor(ui::rgb(0, 63, 152));
+    const ui::Image blue = TalvoViewStyle::CreateImageWithColor(look::themeBlue());
     b->setBackgroundImage(blue, ui::ControlState::Normal);
     b->setBackgroundImage(blue, ui::ControlState::Highlighted);
     return b;
@@ -198,7 +198,7 @@ void MyDoctorInviteViewController::applyAction(ui::Control* sender)
     const int row = sender->tag() - kApplyTagBase;
     if (row < 0 || row >= ArrayList.size())
         return;
-    openSubmit(StringForKey(booking::entryAt(ArrayList, row), QStringLiteral("barcode")));
+    openSubmit(StringForKey(entryAt(ArrayList, row), QStringLiteral("barcode")));
 }
 
 void MyDoctorInviteViewController::openSubmit(const QString& code)
@@ -212,7 +212,7 @@ void MyDoctorInviteViewController::openSubmit(const QString& code)
 ui::TableViewCell* MyDoctorInviteViewController::cellForRowAtIndexPath(ui::TableView* tableView,
                                                                      ui::IndexPath indexPath)
 {
-    return mydoctor::inviteRow(tableView, booking::entryAt(ArrayList, indexPath.row), indexPath.row,
+    return mydoctor::inviteRow(tableView, entryAt(ArrayList, indexPath.row), indexPath.row,
                                ui::bind(this, &MyDoctorInviteViewController::applyAction));
 }
 

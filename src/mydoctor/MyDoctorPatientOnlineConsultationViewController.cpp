@@ -4,7 +4,7 @@
 #include "Tools/Categories.h"
 #include "Tools/ImageScale.h"
 #include "Tools/ListShape.h"
-#include "consult/ConsultKit.h"
+#include "chat/ChatKit.h"
 
 #include "ui/AlertView.h"
 #include "ui/Bind.h"

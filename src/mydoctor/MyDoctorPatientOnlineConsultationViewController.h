@@ -2,8 +2,8 @@
 
 #include "MyDoctorTargets.h"
 
-#include "consult/ThreadKit.h"
-#include "consult/VoiceRoad.h"
+#include "chat/ThreadKit.h"
+#include "chat/VoiceRoad.h"
 
 #include "Tools/ListShape.h"
 #include "Tools/TalvoViewStyle.h"

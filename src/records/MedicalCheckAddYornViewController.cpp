@@ -145,7 +145,7 @@ ui::TableViewCell* MedicalCheckAddYornViewController::cellForRowAtIndexPath(ui::
     auto* name = cell->add<ui::Label>(ui::Rect(10, 5, 300, 20));
     name->setText(ObjectForKey(item, QStringLiteral("name")).toString());
     name->setFont(ui::systemFont(14));
-    name->setTextColor(records::blue());
+    name->setTextColor(records::themeBlue());
     const std::optional<QVariantMap> stored = storedItem(i);
 
     if (isValueItem(item)) {
@@ -180,7 +180,7 @@ ui::TableViewCell* MedicalCheckAddYornViewController::cellForRowAtIndexPath(ui::
                       void (MedicalCheckAddYornViewController::*action)(ui::Control*)) {
         auto* button = cell->add<ui::Button>(frame);
         button->setTitle(title);
-        button->setTitleColor(records::blue());
+        button->setTitleColor(records::themeBlue());
         button->setBackgroundImage(ui::Image::named(QStringLiteral("HealthRecords_normal.png")), ui::ControlState::Normal);
         button->setBackgroundImage(ui::Image::named(selectedPicture), ui::ControlState::Selected);
         button->setBackgroundImage(ui::Image::named(selectedPicture), ui::ControlState::Highlighted);

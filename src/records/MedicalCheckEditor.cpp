@@ -47,7 +47,7 @@ void MedicalCheckEditor::addSaveButton(ui::View* parent, const ui::Rect& frame)
 
 void MedicalCheckEditor::addDatePanel()
 {
-    const records::DatePanel panel = records::addDatePanel(view(), records::blue(), ui::bind(this, &MedicalCheckEditor::ChooseAct),
+    const records::DatePanel panel = records::addDatePanel(view(), records::themeBlue(), ui::bind(this, &MedicalCheckEditor::ChooseAct),
                                                            ui::bind(this, &MedicalCheckEditor::timeViewAct));
     timeView = panel.timeView;
     datePicker = panel.datePicker;

@@ -21,7 +21,7 @@ void MedicalCheckListViewController::viewDidLoad()
     searchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, w, 44));
     searchBar->setDelegate(this);
     searchBar->setPlaceholder(QStringLiteral("请输入化验或指标名称"));
-    searchBar->setBarTintColor(records::blue());
+    searchBar->setBarTintColor(records::themeBlue());
     searchBar->setTintColor(ui::rgb(239, 239, 239));
     searchBar->setCornerRadius(1);
 
@@ -85,7 +85,7 @@ ui::View* MedicalCheckListViewController::viewForHeaderInSection(ui::TableView* 
         return nullptr;
     static const char* titles[] = {"化验单", "影像报告单", "其他报告单"};
     auto* header = new ui::View(ui::Rect(0, 0, tableView->width(), 22));
-    header->setBackgroundColor(records::blue());
+    header->setBackgroundColor(records::themeBlue());
     auto* title = header->add<ui::Label>(ui::Rect(12, 0, 300, 22));
     title->setText(QString::fromUtf8(titles[std::clamp(section, 0, 2)]));
     title->setTextColor(Qt::white);

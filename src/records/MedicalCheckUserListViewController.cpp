@@ -93,7 +93,7 @@ ui::TableViewCell* MedicalCheckUserListViewController::cellForRowAtIndexPath(ui:
         name->setFrame(ui::Rect(10, 0, 180, 46));
         value->setFrame(ui::Rect(200, 0, 60, 46));
         value->setText(ObjectForKey(item, QStringLiteral("value")).toString());
-        value->setTextColor(records::blue());
+        value->setTextColor(records::themeBlue());
         unit->setText(ObjectForKey(item, QStringLiteral("unit")).toString());
     }
     return cell;

@@ -38,7 +38,7 @@ void MedicalCheckViewController::viewDidLoad()
     LeftBtn->setSelected(true);
 
     ImageBack = view()->add<ui::ImageView>(ui::Rect(0, 40, w, 4));
-    ImageBack->setImage(CreateImageWithColor(records::blue()));
+    ImageBack->setImage(CreateImageWithColor(records::themeBlue()));
 
     TableList = records::addTable(view(), ui::Rect(0, 45, w, h - 164), this, this);
 

@@ -7,7 +7,7 @@ namespace records {
 const HistoryKind& historyKind(qint64 type)
 {
     static const HistoryKind kinds[] = {
-        {1, QStringLiteral("疾病史"), blue(), QStringLiteral("疾病:"), QStringLiteral("疾病名称:"),
+        {1, QStringLiteral("疾病史"), themeBlue(), QStringLiteral("疾病:"), QStringLiteral("疾病名称:"),
          QStringLiteral("添加疾病史"), QStringLiteral("修改疾病史"), QStringLiteral("请填写疾病名称")},
         {2, QStringLiteral("过敏史"), Qt::black, QStringLiteral("过敏物:"), QStringLiteral("过敏物:"),
          QStringLiteral("添加过敏史"), QStringLiteral("修改过敏史"), QStringLiteral("请填写过敏物")},

@@ -85,7 +85,7 @@ void MedicationAddViewController::viewDidLoad()
     saveButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicationAddViewController::pressAct));
 
     const records::DatePanel panel =
-        records::addDatePanel(view(), records::blue(), ui::bind(this, &MedicationAddViewController::ChooseAct),
+        records::addDatePanel(view(), records::themeBlue(), ui::bind(this, &MedicationAddViewController::ChooseAct),
                               ui::bind(this, &MedicationAddViewController::timeViewAct));
     timeView = panel.timeView;
     datePicker = panel.datePicker;

@@ -22,7 +22,6 @@
 
 namespace records {
 
-QColor blue() { return ui::rgb(0, 63, 152); }
 QColor orange() { return QColor(255, 127, 0); }
 QColor cellBorder() { return ui::rgb(235, 239, 240); }
 
@@ -35,7 +34,7 @@ ui::Button* addBlueButton(ui::View* parent, const ui::Rect& frame, const QString
     button->setTitle(title);
     button->setTitleColor(Qt::white);
     button->setTitleFont(ui::boldSystemFont(20));
-    const ui::Image fill = TalvoViewStyle::CreateImageWithColor(blue());
+    const ui::Image fill = TalvoViewStyle::CreateImageWithColor(themeBlue());
     button->setBackgroundImage(fill, ui::ControlState::Normal);
     button->setBackgroundImage(fill, ui::ControlState::Highlighted);
     return button;

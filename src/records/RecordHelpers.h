@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/Look.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -24,7 +25,7 @@ class ViewController;
 
 namespace records {
 
-QColor blue();  // the app's blue, 0/63/152
+using look::themeBlue;
 QColor orange();
 QColor cellBorder();  // 235/239/240
 

@@ -9,9 +9,9 @@
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
+#include "look/Look.h"
 
 namespace {
-const QColor kBlue = ui::rgb(0, 63, 152);
 constexpr int kRepeatTag = 2000;
 double contentHeight() { return ui::Window::screenHeight() - 64; }
 }  // namespace
@@ -41,8 +41,8 @@ void ClockRemindAddViewController::viewDidLoad()
     pressButton->setTitle(isData ? QStringLiteral("修  改") : QStringLiteral("添  加"));
     pressButton->setTitleFont(ui::boldSystemFont(20));
     pressButton->setTitleColor(Qt::white);
-    pressButton->setBackgroundImage(CreateImageWithColor(kBlue), ui::ControlState::Normal);
-    pressButton->setBackgroundImage(CreateImageWithColor(kBlue), ui::ControlState::Highlighted);
+    pressButton->setBackgroundImage(CreateImageWithColor(look::themeBlue()), ui::ControlState::Normal);
+    pressButton->setBackgroundImage(CreateImageWithColor(look::themeBlue()), ui::ControlState::Highlighted);
     pressButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ClockRemindAddViewController::pressAct));
 
     // The drop-down lives in the main table's content, over the rows.

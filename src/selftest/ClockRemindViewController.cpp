@@ -10,9 +10,9 @@
 #include "ui/SwipeToDelete.h"
 #include "ui/Switch.h"
 #include "ui/Window.h"
+#include "look/Look.h"
 
 namespace {
-const QColor kBlue = ui::rgb(0, 63, 152);
 double contentHeight() { return ui::Window::screenHeight() - 64; }
 }  // namespace
 
@@ -34,8 +34,8 @@ void ClockRemindViewController::viewDidLoad()
     addButton->setTitle(QStringLiteral("添  加"));
     addButton->setTitleFont(ui::boldSystemFont(20));
     addButton->setTitleColor(Qt::white);
-    addButton->setBackgroundImage(CreateImageWithColor(kBlue), ui::ControlState::Normal);
-    addButton->setBackgroundImage(CreateImageWithColor(kBlue), ui::ControlState::Highlighted);
+    addButton->setBackgroundImage(CreateImageWithColor(look::themeBlue()), ui::ControlState::Normal);
+    addButton->setBackgroundImage(CreateImageWithColor(look::themeBlue()), ui::ControlState::Highlighted);
     addButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ClockRemindViewController::addAct));
 }
 
@@ -84,7 +84,7 @@ ui::TableViewCell* ClockRemindViewController::cellForRowAtIndexPath(ui::TableVie
     begin->setTextColor(Qt::gray);
 
     auto* onOff = cell->contentView()->add<ui::Switch>(ui::Rect(260, 16, 51, 31));
-    onOff->setOnTintColor(kBlue);
+    onOff->setOnTintColor(look::themeBlue());
     onOff->setOn(reminders::isOpen(entry));
     onOff->setTag(indexPath.row);
     onOff->addTarget(ui::ControlEvent::ValueChanged, ui::bind(this, &ClockRemindViewController::switchAction));

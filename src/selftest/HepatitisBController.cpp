@@ -21,7 +21,7 @@ void HepatitisBController::viewDidLoad()
         auto* b = ScrollView->add<ui::Button>(ui::Rect((320 - 187) / 2.0, k + 29, 187, 31));
         b->setCornerRadius(5);
         b->setMasksToBounds(true);
-        b->setBackgroundColor(selftest::blue());
+        b->setBackgroundColor(selftest::themeBlue());
         b->setBackgroundImage(ui::Image::named(QStringLiteral("HepatitisB_1.png")), ui::ControlState::Normal);
         b->setBackgroundImage(ui::Image::named(QStringLiteral("HepatitisB_2.png")), ui::ControlState::Selected);
         b->setTag(i);

@@ -25,7 +25,7 @@ void IpassController::viewDidLoad()
     box->setBorder(3, QColor::fromRgbF(0.8, 0.8, 0.8));
     TitleLabel = view()->add<ui::Label>(ui::Rect(37, 26, 246, 42));
     TitleLabel->setFont(ui::systemFont(15));
-    TitleLabel->setTextColor(selftest::blue());
+    TitleLabel->setTextColor(selftest::themeBlue());
     TitleLabel->setTextAlignment(Qt::AlignHCenter);
     TitleLabel->setNumberOfLines(2);
     TitleLabel->setBackgroundColor(Qt::transparent);

@@ -14,7 +14,7 @@ void QuestionnaireScreen::build(const ui::Rect& box, const ui::Rect& label,
     frame->setBorder(3, QColor::fromRgbF(0.8, 0.8, 0.8));
     TitleLabel = view()->add<ui::Label>(label);
     TitleLabel->setFont(ui::systemFont(16));
-    TitleLabel->setTextColor(selftest::blue());
+    TitleLabel->setTextColor(selftest::themeBlue());
     TitleLabel->setTextAlignment(Qt::AlignHCenter);
     TitleLabel->setNumberOfLines(4);
     TitleLabel->setBackgroundColor(Qt::transparent);

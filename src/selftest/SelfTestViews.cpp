@@ -10,15 +10,13 @@
 
 namespace selftest {
 
-QColor blue() { return ui::rgb(0, 63, 152); }
-
 ui::Button* blueButton(ui::View* parent, const ui::Rect& frame, const QString& title, ui::ControlState alsoState)
 {
     auto* b = parent->add<ui::Button>(frame);
     b->setTitle(title);
     b->setTitleColor(Qt::white);
     b->setTitleFont(ui::boldSystemFont(20));
-    const ui::Image fill = TalvoViewStyle::CreateImageWithColor(blue());
+    const ui::Image fill = TalvoViewStyle::CreateImageWithColor(themeBlue());
     b->setBackgroundImage(fill, ui::ControlState::Normal);
     b->setBackgroundImage(fill, alsoState);
     return b;
@@ -29,7 +27,7 @@ ui::Label* heading(ui::View* parent, const ui::Rect& frame, const QString& text,
     auto* l = parent->add<ui::Label>(frame);
     l->setText(text);
     l->setFont(ui::boldSystemFont(18));
-    l->setTextColor(blue());
+    l->setTextColor(themeBlue());
     l->setBackgroundColor(Qt::transparent);
     if (centred)
         l->setTextAlignment(Qt::AlignHCenter);

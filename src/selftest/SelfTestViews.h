@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/Look.h"
 #include "Tools/QevTextField.h"
 #include "Tools/TalvoViewStyle.h"
 
@@ -12,7 +13,7 @@
 // The pieces the self-test screens share.
 namespace selftest {
 
-QColor blue();
+using look::themeBlue;
 // A plain button, bold 20 title, on the app blue (normal state and the one given).
 ui::Button* blueButton(ui::View* parent, const ui::Rect& frame, const QString& title,
                        ui::ControlState alsoState = ui::ControlState::Selected);

@@ -3,6 +3,7 @@
 // Small pieces shared by the booking screens.
 
 #include "Tools/Categories.h"
+#include "look/Look.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -15,13 +16,9 @@
 
 namespace booking {
 
-inline QColor themeBlue() { return QColor(0, 63, 152); }
-
-// The entry at the index as a dictionary; an entry that is no dictionary reads as empty.
-inline QVariantMap entryAt(const QVariantList& list, qsizetype index)
-{
-    return ObjectAtIndex(list, index).toMap();
-}
+using ::entryAt;
+using look::setWhiteRow;
+using look::themeBlue;
 
 // The text with every blank (U+0020) taken out; the checks of the forms count without them.
 inline QString withoutBlanks(QString text) { return text.remove(QLatin1Char(' ')); }
@@ -47,16 +44,6 @@ inline void setRowPictures(ui::TableViewCell* cell, double rowHeight)
     touched->setImage(ui::Image::named(QStringLiteral("a_cell_select.png")));
     cell->setSelectedBackgroundView(touched);
     cell->setBorder(0.25, QColor(204, 204, 204));
-}
-
-// A white row that shows the colour while touched.
-inline void setWhiteRow(ui::TableViewCell* cell, double rowHeight, const QColor& touched)
-{
-    cell->setFrame(ui::Rect(0, 0, 320, rowHeight));
-    cell->setBackgroundColor(Qt::white);
-    auto* picture = new ui::View(ui::Rect(0, 0, 320, rowHeight));
-    picture->setBackgroundColor(touched);
-    cell->setSelectedBackgroundView(picture);
 }
 
 // Shrinks the label's font until its one line fits its width.

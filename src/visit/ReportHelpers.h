@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/Look.h"
+
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -16,29 +18,17 @@
 // Small pieces shared by the report, department-and-doctor and registration-record screens.
 namespace reports {
 
-inline QColor themeBlue() { return QColor(0, 63, 152); }
-inline QColor grey(int level) { return QColor(level, level, level); }
-
-// Height of the screen below the status and navigation bars.
-double contentHeight();
-
-// The navigation bar's home-style back button (back_home.png), size × size points.
-ui::Button* backHomeButton(double size, std::function<void()> action);
-
-// Height of the text wrapped at word boundaries (or anywhere, where a word is too long) in the
-// width; 0 for no limit.
-double textHeight(const QString& text, const QFont& font, double width, double limit = 0);
-
-// A text view that only shows its text: no editing, no scrolling, no margins of its own (so
-// textHeight() tells how high it must be) and a drag on it moves the scroll view under it.
-ui::TextView* readOnlyTextView(const ui::Rect& frame, const QString& text, const QFont& font);
+// The app's look, named as the report screens name it.
+using look::backHomeButton;
+using look::contentHeight;
+using look::grey;
+using look::readOnlyTextView;
+using look::styleListCell;
+using look::textHeight;
+using look::themeBlue;
 
 // A one-colour strip, for separator lines.
 ui::View* line(const ui::Rect& frame, const QColor& color, ui::View* parent);
-
-// The list rows' look: white, light grey while selected, a hairline grey border around the
-// content and the arrow picture near the right edge.
-void styleListCell(ui::TableViewCell* cell, double height);
 
 // An 80-point doctor row of the table (a reused one where there is): photo (through the
 // download cache, "doctor_default.png" until it arrives), name, position and skills. Without a

@@ -64,7 +64,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Login, LooksAsThePartSays)
+TEST_F(Login, LooksAsDesigned)
 {
     themeBars();
     auto* s = open();
@@ -306,7 +306,7 @@ TEST_F(Login, UndecipherableStoredValuesLeaveTheFieldsEmptyButTickTheBox)
 
 TEST_F(Login, LeavingAFieldRefreshesARememberedAccountAtOnce)
 {
-    // Kept as the Part gives it: whatever the boxes say, before any login.
+    // Deliberate: whatever the boxes say, before any login.
     storeCredentials(QStringLiteral("13800138000"), QStringLiteral("lanyi123"));
     auto* s = open();
     tap(s->Remember);  // unticked: still refreshed

@@ -59,7 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Regist, LooksAsThePartSays)
+TEST_F(Regist, LooksAsDesigned)
 {
     themeBars();
     auto* s = open();

@@ -41,7 +41,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ResetPWD, LooksAsThePartSays)
+TEST_F(ResetPWD, LooksAsDesigned)
 {
     themeBars();
     auto* s = open();
@@ -123,7 +123,7 @@ TEST_F(ResetPWD, SuccessSignsOutOnTheDeviceAndShowsTheLoginAtOnce)
     EXPECT_FALSE(loginFlag);
     EXPECT_FALSE(isStored(QStringLiteral("password")));
     EXPECT_FALSE(isStored(QStringLiteral("AutomaticLogon")));
-    // Kept as the Part gives them.
+    // Only the password and automatic sign-in go: the number, the session and the user data stay.
     EXPECT_EQ(storedPlain(QStringLiteral("username")), QStringLiteral("13800138000"));
     EXPECT_EQ(storedPlain(QStringLiteral("session_id")), QStringLiteral("sess-1"));
     EXPECT_EQ(userInfoDict, sampleLoginReply());

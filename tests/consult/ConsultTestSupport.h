@@ -5,7 +5,7 @@
 
 #include "booking/BookingTestSupport.h"
 
-#include "consult/ConsultKit.h"
+#include "chat/ChatKit.h"
 
 #include "analytics/Analytics.h"
 #include "ui/ClassRegistry.h"

@@ -4,7 +4,7 @@
 
 #include "SampleServer.h"
 
-#include "consult/VoiceRoad.h"
+#include "chat/VoiceRoad.h"
 
 #include "media/AmrDecoder.h"
 #include "media/AudioPlayer.h"

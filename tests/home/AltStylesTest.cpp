@@ -85,7 +85,7 @@ TEST_F(Styles, TheActiveStyleHasNoBarAndButtonsThatShrinkAndSpringBackToTheirOwn
         ASSERT_TRUE(waitUntil([&] { return b->frame() == own; }, 1000));
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }
-    // Mended: buttons of other widths keep them (the Part gave every one 152.5 points).
+    // Buttons of other widths keep their own, not one shared 152.5-point frame.
     EXPECT_EQ(vc->restingFrame(3).height(), ui::Image::named("image_logo3.png").size().height() / 2);
 
     const double h = ui::Window::screenHeight();

@@ -76,7 +76,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PushScreen, LooksAsThePartSays)
+TEST_F(PushScreen, LooksAsDesigned)
 {
     open();
     EXPECT_EQ(screen->view()->backgroundColor(), QColor(Qt::white));

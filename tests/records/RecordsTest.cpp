@@ -194,7 +194,7 @@ TEST_F(RecordsTest, HistoryAddChecksTheNameThenSendsTheKindAsText)
     tap(buttonTitled(editor->timeView, QStringLiteral("完  成")));
     EXPECT_EQ(editor->timeLabel->text(), QStringLiteral("2020-02-29"));
 
-    type(editor->nameField, QStringLiteral("  "));  // only spaces passes, as given
+    type(editor->nameField, QStringLiteral("  "));  // only spaces passes: the form refuses an empty name only
     editor->detailTextview->typeText(QStringLiteral("皮疹\n"));
     EXPECT_EQ(editor->detailTextview->text(), QStringLiteral("皮疹"));
     EXPECT_TRUE(editor->showLabel->isHidden());

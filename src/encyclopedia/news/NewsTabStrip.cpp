@@ -4,6 +4,7 @@
 #include "ui/Bind.h"
 #include "ui/Label.h"
 #include "ui/ViewController.h"
+#include "look/Look.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ constexpr double kTitleSize = 15;
 NewsTabStrip::NewsTabStrip(const ui::Rect& frame) : View(frame)
 {
     top_ = add<ui::ScrollView>(ui::Rect(0, 0, frame.width(), kStripHeight));
-    top_->setBackgroundColor(QColor(0, 63, 152));
+    top_->setBackgroundColor(look::themeBlue());
     top_->setShowsHorizontalScrollIndicator(false);
     top_->setShowsVerticalScrollIndicator(false);
     pages_ = add<ui::ScrollView>(ui::Rect(0, kStripHeight, frame.width(), frame.height() - kStripHeight));

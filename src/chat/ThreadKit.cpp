@@ -1,6 +1,6 @@
 #include "ThreadKit.h"
 
-#include "ConsultKit.h"
+#include "ChatKit.h"
 
 #include "Tools/Categories.h"
 

@@ -1,4 +1,4 @@
-#include "ConsultKit.h"
+#include "ChatKit.h"
 
 #include "media/ImagePicker.h"
 
@@ -26,8 +26,6 @@
 #include <QTextLayout>
 
 namespace consult {
-
-QColor blue() { return ui::rgb(0, 63, 152); }
 
 void push(ui::ViewController* from, std::shared_ptr<ui::ViewController> next, bool animated)
 {
@@ -182,7 +180,7 @@ void TabStrip::build(ui::View* into, const QStringList& titles, double barHeight
         auto* b = into->add<ui::Button>(ui::Rect(i * width, 0, width, 40));
         b->setTag(i);
         b->setTitle(titles[i]);
-        b->setTitleColor(blue());
+        b->setTitleColor(themeBlue());
         b->setTitleFont(ui::boldSystemFont(15));
         b->addTarget(ui::ControlEvent::TouchUpInside, [tapped, i](ui::Control*) { tapped(i); });
         buttons.push_back(b);
@@ -192,7 +190,7 @@ void TabStrip::build(ui::View* into, const QStringList& titles, double barHeight
         }
     }
     indicator = into->add<ui::View>(ui::Rect(0, 36, width, 4));
-    indicator->setBackgroundColor(blue());
+    indicator->setBackgroundColor(themeBlue());
 }
 
 void TabStrip::select(int index, double seconds)
@@ -200,7 +198,7 @@ void TabStrip::select(int index, double seconds)
     const double width = 320.0 / std::max<size_t>(1, buttons.size());
     for (const auto& b : buttons)
         if (b)
-            b->setTitleColor(blue());
+            b->setTitleColor(themeBlue());
     QPointer<ui::View> bar = indicator;
     ui::animate(
         seconds,

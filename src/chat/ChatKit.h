@@ -3,6 +3,7 @@
 // What the expert-online screens share: colours, opening screens, the no-data view, the paging of
 // their lists, the picture choice and the upload text of their pictures.
 
+#include "look/Look.h"
 #include "Tools/OruRefreshTableHeaderView.h"
 
 #include "ui/Button.h"
@@ -23,7 +24,7 @@
 
 namespace consult {
 
-QColor blue();  // 0, 63, 152: buttons, tab titles, indicators
+using look::themeBlue;  // buttons, tab titles, indicators
 
 void push(ui::ViewController* from, std::shared_ptr<ui::ViewController> next, bool animated = false);
 // The login screen as the root of a new navigation stack, presented without animation.
