@@ -81,6 +81,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The window keeps the screen after the test: the input must stop telling a log that is gone
+    // when the next test's screen takes its focus.
+    void TearDown() override
+    {
+        if (auto* field = dynamic_cast<ui::TextField*>(input.view))
+            field->setDelegate(nullptr);
+        if (auto* view = dynamic_cast<ui::TextView*>(input.view))
+            view->setDelegate(nullptr);
+    }
+
     std::shared_ptr<ui::ViewController> screen;
     OfferLog log;
     Input input;
