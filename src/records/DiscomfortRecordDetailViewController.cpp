@@ -146,7 +146,8 @@ ui::TableViewCell* DiscomfortRecordDetailViewController::cellForRowAtIndexPath(u
     }
     if (row == 1) {
         auto* cell = captionedCell(tableView, QStringLiteral("dateRow"));
-        const QString time = ObjectForKey(ObjectForKey(*dic, QStringLiteral("model")), QStringLiteral("time")).toString();
+        const QString time =
+            lists::shownText(ObjectForKey(ObjectForKey(*dic, QStringLiteral("model")), QStringLiteral("time")).toString());
         fill(cell, QStringLiteral("时间:"), ui::Rect(10, 0, 60, 46), time, ui::Rect(60, 5, 250, 44),
              n > 0 || withDetail ? std::optional<double>(45) : std::nullopt);
         return cell;
