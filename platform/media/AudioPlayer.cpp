@@ -1,14 +1,10 @@
 #include "AudioPlayer.h"
 
 #include "AmrDecoder.h"
+#include "Devices.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QFile>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QTimer>
-#include <QUrl>
 
 #include <atomic>
 
@@ -34,41 +30,6 @@ private:
     QTimer timer_;
 };
 
-class SpeakerPlayer : public AudioPlayer {
-public:
-    SpeakerPlayer(const QString& path, double seconds) : AudioPlayer(seconds)
-    {
-        player_.setAudioOutput(&output_);
-        output_.setVolume(1.0f);
-        player_.setSource(QUrl::fromLocalFile(path));
-        connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::EndOfMedia && playing_) {
-                playing_ = false;
-                finished(true);
-            } else if (s == QMediaPlayer::InvalidMedia && playing_) {
-                playing_ = false;
-                finished(false);
-            }
-        });
-    }
-    void play() override
-    {
-        playing_ = true;
-        player_.play();
-    }
-    void stop() override
-    {
-        playing_ = false;
-        player_.stop();
-    }
-    bool isPlaying() const override { return playing_; }
-
-private:
-    QMediaPlayer player_;
-    QAudioOutput output_;
-    bool playing_ = false;
-};
-
 }  // namespace
 
 void AudioPlayer::setSilentOnly(bool on) { silentOnly = on; }
@@ -81,9 +42,12 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString& wavPath)
     const double seconds = wavSeconds(file.read(64 * 1024 * 1024));
     if (seconds <= 0)
         return nullptr;
-    if (silentOnly || QMediaDevices::audioOutputs().isEmpty())
+    if (silentOnly)
         return std::make_unique<SilentPlayer>(seconds);
-    return std::make_unique<SpeakerPlayer>(wavPath, seconds);
+    const devices::Backend* speaker = devices::backend();
+    if (!speaker || !speaker->hasAudioOutput())
+        return std::make_unique<SilentPlayer>(seconds);
+    return speaker->speakerPlayer(wavPath, seconds);
 }
 
 }  // namespace media

@@ -1,6 +1,7 @@
 #include "BarcodeReader.h"
 
-#include <zbar.h>
+#include "Devices.h"
+
 
 #include <cstring>
 
@@ -28,16 +29,21 @@ void setNextDecodedText(std::optional<QString> text)
 }
 
 struct BarcodeScanner::Engine {
-    explicit Engine(const std::set<Symbology>& off) : scanner(zbar::zbar_image_scanner_create())
+    explicit Engine(const std::set<Symbology>& off) : off(off) {}
+    // Made at the first scan, so that a reader merely built loads no zbar. Called under the lock.
+    devices::Scanner* scanner()
     {
-        for (Symbology s : off)
-            zbar::zbar_image_scanner_set_config(scanner, static_cast<zbar::zbar_symbol_type_t>(s), zbar::ZBAR_CFG_ENABLE, 0);
+        if (!made) {
+            made = true;
+            if (const devices::Backend* b = devices::backend())
+                zbar = b->scanner(off);
+        }
+        return zbar.get();
     }
-    ~Engine() { zbar::zbar_image_scanner_destroy(scanner); }
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    const std::set<Symbology> off;
     std::mutex lock;  // a zbar scanner looks at one picture at a time
-    zbar::zbar_image_scanner_t* scanner;
+    bool made = false;
+    std::unique_ptr<devices::Scanner> zbar;
 };
 
 BarcodeScanner::BarcodeScanner() : engine_(std::make_shared<Engine>(off_)) {}
@@ -70,28 +76,9 @@ std::vector<Symbol> BarcodeScanner::scan(const QImage& picture) const
         pixels = reinterpret_cast<const uchar*>(packed.constData());
     }
 
-    using namespace zbar;  // the C interface, which zbar.h puts in a namespace for C++
-    zbar_image_t* image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, static_cast<unsigned>(grey.width()), static_cast<unsigned>(grey.height()));
-    zbar_image_set_data(image, pixels, static_cast<unsigned long>(grey.width()) * static_cast<unsigned long>(grey.height()),
-                        nullptr);
-
-    std::vector<Symbol> found;
-    {
-        std::lock_guard hold(engine_->lock);
-        if (zbar_scan_image(engine_->scanner, image) > 0) {
-            for (const zbar_symbol_t* symbol = zbar_image_first_symbol(image); symbol;
-                 symbol = zbar_symbol_next(symbol)) {
-                found.push_back(
-                    Symbol{QString::fromUtf8(zbar_symbol_get_data(symbol), int(zbar_symbol_get_data_length(symbol))),
-                           QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(symbol)))});
-            }
-        }
-        // The symbols belong to the scanner's last result: let go of them before another scan.
-        zbar_image_destroy(image);
-    }
-    return found;
+    std::lock_guard hold(engine_->lock);
+    devices::Scanner* zbar = engine_->scanner();
+    return zbar ? zbar->scan(pixels, grey.width(), grey.height()) : std::vector<Symbol>();
 }
 
 std::optional<QString> readBarcode(const QImage& picture)

@@ -10,13 +10,8 @@
 #include "ui/Label.h"
 #include "ui/Window.h"
 
-#include <QCamera>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace media {
 
@@ -33,7 +28,8 @@ bool liveCameraPossible()
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return false;
-    return !QMediaDevices::videoInputs().isEmpty();
+    const devices::Backend* camera = devices::backend();
+    return camera && camera->hasCamera();
 }
 
 bool cameraFolderSet()
@@ -244,25 +240,23 @@ void BarcodeReaderController::startCamera()
 {
     if (camera_)
         return;
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull())
+    const devices::Backend* devices = devices::backend();
+    if (!devices)
         return;
-    camera_ = std::make_unique<QCamera>(device);
-    sink_ = std::make_unique<QVideoSink>();
-    session_ = std::make_unique<QMediaCaptureSession>();
-    session_->setCamera(camera_.get());
-    session_->setVideoSink(sink_.get());
+    camera_ = devices->openCamera();
+    if (!camera_)
+        return;
     std::weak_ptr<BarcodeReaderController> weak = sharedAs<BarcodeReaderController>();
-    QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, view(), [weak](const QVideoFrame& frame) {
+    camera_->onFrame = [weak](const devices::Frame& frame) {
         if (auto self = weak.lock())
             self->frameArrived(frame);
-    });
-    QObject::connect(camera_.get(), &QCamera::errorOccurred, view(), [weak](QCamera::Error, const QString&) {
+    };
+    camera_->onError = [weak] {
         if (auto self = weak.lock()) {
             self->setHint(QStringLiteral("摄像头不可用"));
             self->stopCamera();
         }
-    });
+    };
     shown_.invalidate();
     scannedAt_.invalidate();
     camera_->start();
@@ -273,21 +267,19 @@ void BarcodeReaderController::stopCamera()
     if (!camera_)
         return;
     camera_->stop();
-    session_.reset();
-    // The sink and camera may be sending from inside this very call: let them go afterwards.
+    // The camera may be sending from inside this very call: let it go afterwards.
     camera_.release()->deleteLater();
-    sink_.release()->deleteLater();
 }
 
-void BarcodeReaderController::frameArrived(const QVideoFrame& frame)
+void BarcodeReaderController::frameArrived(const devices::Frame& frame)
 {
-    if (finished_ || !frame.isValid())
+    if (finished_)
         return;
     const bool show = !shown_.isValid() || shown_.elapsed() >= kShowEveryMs;
     const bool scan = !scanning_ && (!scannedAt_.isValid() || scannedAt_.elapsed() >= kScanEveryMs);
     if (!show && !scan)
         return;
-    const QImage image = frame.toImage();
+    const QImage image = frame();
     if (image.isNull())
         return;
     if (show) {

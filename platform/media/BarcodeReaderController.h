@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BarcodeReader.h"
+#include "Devices.h"
 
 #include "ui/ViewController.h"
 
@@ -8,11 +9,6 @@
 #include <QPointer>
 #include <memory>
 #include <vector>
-
-class QCamera;
-class QMediaCaptureSession;
-class QVideoFrame;
-class QVideoSink;
 
 namespace ui {
 class Button;
@@ -79,7 +75,7 @@ public:
 private:
     void startCamera();
     void stopCamera();
-    void frameArrived(const QVideoFrame& frame);
+    void frameArrived(const devices::Frame& frame);
     void scanPicture(const QImage& picture, bool fromCamera);
     void scanned(const QImage& picture, std::vector<Symbol> symbols, bool fromCamera);
     void pictureChosen(const QImage& picture);
@@ -96,9 +92,7 @@ private:
     bool scanning_ = false;  // a picture is with zbar
     bool finished_ = false;  // symbols went to the delegate
 
-    std::unique_ptr<QMediaCaptureSession> session_;
-    std::unique_ptr<QCamera> camera_;
-    std::unique_ptr<QVideoSink> sink_;
+    std::unique_ptr<devices::Camera> camera_;
     QElapsedTimer shown_, scannedAt_;
 };
 

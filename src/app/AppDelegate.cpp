@@ -151,6 +151,8 @@ void AppDelegate::showLaunchScreen()
         // Drawing the home screen's pictures is the long part of a launch: it runs on another
         // thread while the launch picture shows, started only once that is out.
         ui::Image::prepare(homePictures(), context_.get(), [this] { homeStepDone(); });
+        // Meanwhile the main thread has nothing to do: the home texts' fonts and glyphs.
+        SquareUIMethodsController::prepareTexts();
     });
     // Drawn on another thread at the screen's own pixel ratio (nothing larger than what is
     // seen), so the main thread keeps turning meanwhile; shown as soon as it is ready.

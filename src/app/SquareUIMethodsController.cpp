@@ -20,12 +20,15 @@
 #include "ui/Window.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 
 UI_REGISTER_CLASS(SquareUIMethodsController)
 
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("SquareUIMethodsController", text); }
+const QString kBannerCaption = QStringLiteral("满意服务在澜川市第一医院");
 
 }  // namespace
 
@@ -86,7 +89,7 @@ void SquareUIMethodsController::viewDidLoad()
     QVariantList pics;
     for (int i = 1; i <= 3; ++i)
         pics << QVariantMap{{QStringLiteral("pic"), QStringLiteral("firstpage_slide%1.png").arg(i)},
-                            {QStringLiteral("title"), QStringLiteral("满意服务在澜川市第一医院")},
+                            {QStringLiteral("title"), kBannerCaption},
                             {QStringLiteral("isLoc"), true}};
     Topic->setRect(ui::Rect(0, 0, 320, 140));
     Topic->setKeldelegate(this);
@@ -123,6 +126,22 @@ void SquareUIMethodsController::viewDidLoad()
 
     // 9. Is there a newer version?
     versionCheck();
+}
+
+void SquareUIMethodsController::prepareTexts()
+{
+    QImage scratch(320, 40, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    QPainter p(&scratch);
+    const auto draw = [&p](const QFont& font, const QString& text) {
+        p.setFont(font);
+        p.drawText(QPointF(0, 30), text);
+    };
+    for (const Module& m : modules()) {
+        draw(ui::systemFont(18), tr(m.title));
+        draw(ui::systemFont(11), tr(m.subtitle));
+    }
+    draw(ui::boldSystemFont(16), kBannerCaption);
 }
 
 void SquareUIMethodsController::CreatBtn()

@@ -24,6 +24,9 @@ public:
         const char* opens;  // class name; empty: "正在开发中..."
     };
     static const std::array<Module, 10>& modules();
+    // Opens the fonts of the home screen's texts (the Chinese ones come from a fallback font
+    // found on first use) and draws their glyphs once, so that its first paint finds them ready.
+    static void prepareTexts();
 
     ~SquareUIMethodsController() override;
     void viewDidLoad() override;

@@ -1,12 +1,16 @@
+#include "support/ScopedEnv.h"
 #include "support/Screens.h"
 
 #include "app/AppDelegate.h"
 #include "core/Globals.h"
 
 #include "map/MapManager.h"
+#include "media/BarcodeReader.h"
 #include "ui/Dispatch.h"
 #include "ui/NavigationController.h"
 
+#include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -59,5 +63,29 @@ TEST(Launch, StyleChooserButtonsAreBuiltButNeverShown)
         EXPECT_EQ(b->frame(), ui::Rect(85, 150 + 70 * tag, 150, 50));
     }
     EXPECT_FALSE(delegate->RootViewController->view()->isVisible());
+    delegate->window.reset();
+}
+
+namespace {
+// The shared objects this process has mapped whose path holds the text.
+bool mapped(const char* part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+}  // namespace
+
+TEST(Launch, TheHomeScreenMapsNeitherQtMultimediaNorZbarUntilTheReaderLooks)
+{
+    const ScopedEnv noWait("LANYI_LAUNCH_WAIT", QByteArray("0"));
+    auto delegate = std::make_shared<AppDelegate>();
+    ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(ui::Application::shared()));
+    ASSERT_TRUE(waitUntil([&] { return delegate->window->isVisible(); }, 4000));
+    settle();
+    for (const char* library : {"libQt6Multimedia", "libzbar", "liblanyi_media_devices"})
+        EXPECT_FALSE(mapped(library)) << library;
+
+    EXPECT_FALSE(media::readBarcode(QImage(64, 64, QImage::Format_RGB32)));
+    EXPECT_TRUE(mapped("libzbar"));
     delegate->window.reset();
 }
