@@ -260,6 +260,8 @@ TEST_F(Shortcuts, NumberedButtonsOpenTheirScreensByName)
             EXPECT_EQ(nav->topViewController()->className(), name);
             auto top = nav->topViewController();
             EXPECT_TRUE(waitUntil([&] { return top->isVisible(); }, 3000));  // the push has finished
+            while (topAlert())  // the triage screen's notice, answered
+                tapAlertButton(0);
             nav->popViewControllerAnimated(false);
             settle();
         } else {
