@@ -1,9 +1,17 @@
 // Panning the offline map with a long route and many pins: the time of one painted frame (the
-// map moved by a finger's step, then the map view and its pins drawn), with its 95th percentile.
+// map moved by a finger's step, then the map view and its pins drawn), beside a plain
+// QGraphicsView with the same route as one path item and the same pins as pixmap items, moved by
+// the same steps and rendered into the same frame, in turns. Counters: each side's median and
+// 95th percentile, and their ratios (map view / QGraphicsView).
+#include "Paired.h"
 #include "map/MapView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsPathItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -56,24 +64,66 @@ void BM_PanFrame(benchmark::State& state)
         view.addAnnotation(pin);
     }
 
+    // The plain side: the route and pins where the map view shows them now, in view points.
+    QGraphicsScene scene;
+    QPainterPath path;
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const ui::Point at = view.convertMapPoint(route[i]);
+        i == 0 ? path.moveTo(at) : path.lineTo(at);
+    }
+    scene.addPath(path, QPen(QColor::fromRgbF(0, 0, 1, 0.7), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPixmap pinPicture(QSize(32, 39) * 2);
+    pinPicture.setDevicePixelRatio(2);
+    pinPicture.fill(Qt::transparent);
+    {
+        QPainter p(&pinPicture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::red);
+        p.drawEllipse(QRectF(4, 2, 24, 24));
+        p.drawPolygon(QPolygonF({QPointF(9, 20), QPointF(16, 37), QPointF(23, 20)}));
+    }
+    for (const auto& a : view.annotations()) {
+        auto* item = scene.addPixmap(pinPicture);
+        item->setOffset(-16, -39);
+        item->setPos(view.convertCoordinate(a->coordinate));
+    }
+    QGraphicsView plain(&scene);
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.setFrameShape(QFrame::NoFrame);
+    plain.setRenderHint(QPainter::Antialiasing);
+    plain.resize(320, 518);
+    plain.setSceneRect(-100000, -100000, 200000, 200000);
+    QPointF centre(160, 259);
+    plain.centerOn(centre);
+    plain.show();
+
     QImage frame(640, 1036, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
-    std::vector<double> ms;
+    bench::Paired ms;
     int step = 0;
-    QElapsedTimer timer;
     for (auto _ : state) {
-        timer.start();
-        const double dx = (step / 60) % 2 ? -4 : 4;
-        view.panBy(ui::Point(dx, 2 * std::sin(step * 0.1)));
-        QPainter p(&frame);
-        view.render(&p);
-        p.end();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
+        const ui::Point by((step / 60) % 2 ? -4 : 4, 2 * std::sin(step * 0.1));
+        ms.measure(
+            [&] {
+                return bench::millisecondsOf([&] {
+                    view.panBy(by);
+                    QPainter p(&frame);
+                    view.render(&p);
+                });
+            },
+            [&] {
+                return bench::millisecondsOf([&] {
+                    centre += by;
+                    plain.centerOn(centre);
+                    QPainter p(&frame);
+                    plain.render(&p);
+                });
+            });
         ++step;
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p95_ms"] = ms.empty() ? 0 : ms[std::size_t(double(ms.size() - 1) * 0.95)];
-    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    ms.report(state, "median_");
+    ms.report(state, "p95_", 0.95);
 }
 BENCHMARK(BM_PanFrame)->Args({10000, 200})->Args({10000, 0})->Args({10, 200})->Args({1000, 20})->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
 // One api round trip through OKVNetRequest (envelope, JSON, form, spinner, reply sorting, handler
 // on the main thread) against the same form POST made with plain Qt HTTP, both to a loopback
 // server on this machine, and both again to the sample api server (in-process, on its own
-// threads, as `./run` uses it). The ratio of the two is the cost of the request class.
+// threads, as `./run` uses it), in turns. "ratio", request class / plain, is the cost of the
+// request class; the counters "app" and "plain" are each side's median call in ms.
 #include "OKVNetRequest/OKVNetRequest.h"
+#include "Paired.h"
 #include "core/Settings.h"
 #include "support/LoopbackApi.h"
 
@@ -48,13 +50,11 @@ QVariantMap listReply()
     return {{"R", 200}, {"I", ""}, {"list", list}, {"page_count", 3}};
 }
 
-void plainHttp(benchmark::State& state, const QUrl& url, const QVariantMap& params)
+// One plain form POST, its reply parsed to a QVariantMap; milliseconds.
+double plainCall(QNetworkAccessManager& manager, const QUrl& url, const QByteArray& body)
 {
-    QNetworkAccessManager manager;
-    const QByteArray key = Settings::clientKey().toUtf8();
-    const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(params)).toJson();
-    const QByteArray body = "requestData=" + QUrl::toPercentEncoding(QString::fromUtf8(json));
-    for (auto _ : state) {
+    static const QByteArray key = Settings::clientKey().toUtf8();
+    return bench::millisecondsOf([&] {
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded; charset=utf-8");
         request.setRawHeader("K", key);
@@ -68,13 +68,13 @@ void plainHttp(benchmark::State& state, const QUrl& url, const QVariantMap& para
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         delete reply;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
 }
 
-void requestClass(benchmark::State& state, const QUrl& url, const QVariantMap& params)
+// One call through the request class with the spinner style; milliseconds.
+double requestClassCall(const QUrl& url, const QVariantMap& params, int spinner)
 {
-    const int spinner = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    return bench::millisecondsOf([&] {
         bool done = false;
         OKVNetRequest::requestWithURL(url)->setOKVPostDict(
             params, QStringLiteral("hello"), 1, 2, spinner, 1, 1,
@@ -87,27 +87,45 @@ void requestClass(benchmark::State& state, const QUrl& url, const QVariantMap& p
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // What the app's event loop does between events: objects let go of are deleted.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
 }
 
-void BM_PlainHttp(benchmark::State& state) { plainHttp(state, QUrl(api->url()), kParams); }
-BENCHMARK(BM_PlainHttp)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+QByteArray formBody(const QVariantMap& params)
+{
+    const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(params)).toJson();
+    return "requestData=" + QUrl::toPercentEncoding(QString::fromUtf8(json));
+}
 
-void BM_OKVNetRequest(benchmark::State& state) { requestClass(state, QUrl(api->url()), kParams); }
-// Spinner style 6, as screens ask; 11 shows none.
-BENCHMARK(BM_OKVNetRequest)->Arg(6)->Arg(11)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// The request class and the plain POST in turns; the plain one posts the very bytes the request
+// class sends (envelope included). Arg: spinner style (6 as screens ask; 11 shows none).
+void roundTrips(benchmark::State& state, const QUrl& url, const QVariantMap& params)
+{
+    QNetworkAccessManager manager;
+    const QByteArray body = formBody(enveloped(params));
+    const int spinner = int(state.range(0));
+    bench::Paired calls;
+    for (auto _ : state) {
+        calls.measure([&] { return requestClassCall(url, params, spinner); }, [&] { return plainCall(manager, url, body); });
+        state.SetIterationTime(calls.app.back() / 1000.0);
+    }
+    calls.report(state);
+}
 
-void BM_PlainHttpSampleServer(benchmark::State& state) { plainHttp(state, QUrl(sampleUrl), enveloped(kSampleParams)); }
-BENCHMARK(BM_PlainHttpSampleServer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+void BM_RoundTrip(benchmark::State& state) { roundTrips(state, QUrl(api->url()), kParams); }
+BENCHMARK(BM_RoundTrip)->Arg(6)->Arg(11)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+void BM_RoundTripSampleServer(benchmark::State& state) { roundTrips(state, QUrl(sampleUrl), kSampleParams); }
+BENCHMARK(BM_RoundTripSampleServer)->Arg(6)->Arg(11)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The plain POST alone against a sample server that leaves TCP_NODELAY off, as it once did.
 void BM_PlainHttpSampleServerWithoutNoDelay(benchmark::State& state)
 {
-    plainHttp(state, QUrl(sampleUrlWithDelay), enveloped(kSampleParams));
+    QNetworkAccessManager manager;
+    const QByteArray body = formBody(enveloped(kSampleParams));
+    for (auto _ : state)
+        state.SetIterationTime(plainCall(manager, QUrl(sampleUrlWithDelay), body) / 1000.0);
 }
-BENCHMARK(BM_PlainHttpSampleServerWithoutNoDelay)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
-void BM_OKVNetRequestSampleServer(benchmark::State& state) { requestClass(state, QUrl(sampleUrl), kSampleParams); }
-BENCHMARK(BM_OKVNetRequestSampleServer)->Arg(6)->Arg(11)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PlainHttpSampleServerWithoutNoDelay)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,18 +1,22 @@
 // A normal api call to the sample server (in-process, default limits) on a fresh connection,
-// while 64 idle connections, 64 slowly trickling ones, or both are open. Goal: within 100 ms.
+// while idle connections, slowly trickling ones, or both are open, beside the same call to a
+// minimal cpp-httplib server giving the same reply with nobody else connected. Calls alternate
+// between the two; the means, the worst calls and the ratio of the means are printed.
+// Goals: within 100 ms with 64 slow or idle connections, under 1 s with 1,000.
 #include "SampleServer.h"
 
-#include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -76,45 +80,70 @@ private:
     std::thread trickler_;
 };
 
-void BM_CallAmongSlowClients(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+double callMs(int to, const httplib::Headers& headers, const httplib::Params& params, bool* answered)
 {
-    Crowd crowd(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the crowd settle in
-    const httplib::Headers headers{{"K", lanyi::server::SampleServer::builtInClientKey().toStdString()}};
-    const httplib::Params params{{"requestData", R"({"TX":"Z012001","T":"3","V":"100","S":"","D":""})"}};
-    double worst = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(60);
-        const auto res = client.Post("/api/exec/1.htm", headers, params);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (!res || res->status != 200)
-            state.SkipWithError("no reply");
-        worst = std::max(worst, ms);
-    }
-    state.counters["worst_ms"] = worst;
+    const auto start = Clock::now();
+    httplib::Client client("127.0.0.1", to);
+    client.set_read_timeout(60);
+    client.set_tcp_nodelay(true);
+    const auto res = client.Post("/api/exec/1.htm", headers, params);
+    *answered = res && res->status == 200;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-// {idle, slow}
-BENCHMARK(BM_CallAmongSlowClients)
-    ->Args({0, 0})
-    ->Args({64, 0})
-    ->Args({0, 64})
-    ->Args({64, 64})
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
     lanyi::server::ServerOptions options;
     options.log = [](const QString&) {};
     lanyi::server::SampleServer server(options);
     if (!server.load() || (port = server.start(0)) < 0)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 8192));
+    ::setrlimit(RLIMIT_NOFILE, &files);
+
+    const httplib::Headers headers{{"K", lanyi::server::SampleServer::builtInClientKey().toStdString()}};
+    const httplib::Params params{{"requestData", R"({"TX":"Z012001","T":"3","V":"100","S":"","D":""})"}};
+    httplib::Client setup("127.0.0.1", port);
+    const auto reply = setup.Post("/api/exec/1.htm", headers, params);
+    if (!reply)
+        return 1;
+    const std::string body = reply->body;
+    httplib::Server plain;
+    plain.set_tcp_nodelay(true);
+    plain.Post("/api/exec/1.htm", [&body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/json; charset=utf-8"); });
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    std::thread plainThread([&plain] { plain.listen_after_bind(); });
+    while (!plain.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    constexpr int Calls = 200;
+    std::printf("%6s %6s %13s %13s %11s %11s %7s\n", "idle", "slow", "sample mean", "plain mean", "sample max", "plain max", "ratio");
+    for (const auto& [idle, slow] : std::vector<std::pair<int, int>>{{0, 0}, {64, 0}, {0, 64}, {64, 64}, {1000, 0}, {0, 1000}, {500, 500}}) {
+        Crowd crowd(idle, slow);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the crowd settle in
+        double oursSum = 0, plainSum = 0, oursMax = 0, plainMax = 0;
+        int lost = 0;
+        for (int i = 0; i < Calls; ++i) {
+            bool answered = false;
+            const double a = callMs(port, headers, params, &answered);
+            lost += !answered;
+            const double b = callMs(plainPort, headers, params, &answered);
+            oursSum += a;
+            plainSum += b;
+            oursMax = std::max(oursMax, a);
+            plainMax = std::max(plainMax, b);
+        }
+        std::printf("%6d %6d %11.3fms %11.3fms %9.1fms %9.1fms %7.2f%s\n", idle, slow, oursSum / Calls, plainSum / Calls, oursMax, plainMax,
+                    oursSum / plainSum, lost ? " (calls lost)" : "");
+        std::fflush(stdout);
+    }
+    plain.stop();
+    plainThread.join();
     return 0;
 }

@@ -1,7 +1,9 @@
 // A large list reply to a painted table, beside a plain QListView on the same data in the same
-// run: the doctor list screen's own cells (dequeued, only the rows on screen) against a
-// QListView over a QStringListModel; the memory each grows by; and the time of each frame while
-// scrolling step by step.
+// run, in turns: the doctor list screen's own cells (dequeued, only the rows on screen) against a
+// QListView whose model makes a row's text when it is shown, rows of the same height and font;
+// the heap each grows by; and the time of each frame while scrolling step by step. Each
+// benchmark's "ratio" counters are table / QListView.
+#include "Paired.h"
 #include "Tools/ListShape.h"
 #include "visit/DoctorListViewController.h"
 
@@ -11,7 +13,7 @@
 #include <QFile>
 #include <QListView>
 #include <QScrollBar>
-#include <QStringListModel>
+#include <QAbstractListModel>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -38,18 +40,6 @@ QVariantMap doctorReply(int rows)
     return {{"R", "200"}, {"page_count", 1}, {"list", list}};
 }
 
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Bytes the heap hands out now: what a list keeps, even where freed memory is reused.
-long heapKiB() { return long(mallinfo2().uordblks / 1024); }
-
 void flush()
 {
     QCoreApplication::processEvents();
@@ -74,21 +64,34 @@ struct TableList {
     void scrollTo(int y) { table.setContentOffset(ui::Point(0, y)); }
 };
 
-// The same rows in a plain Qt list: one text a row.
+// The same rows in a plain Qt list doing the same work: a model over the reply that makes a
+// row's text ("name  title") only when the view asks for it, rows as high as the table's (50
+// points) in the table's 18-point font, so both paint the same rows a frame.
+class ReplyModel : public QAbstractListModel {
+public:
+    explicit ReplyModel(const QVariantMap& reply) : list_(ListForKey(reply)) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(list_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::SizeHintRole)
+            return QSize(kWidth, 50);
+        if (role != Qt::DisplayRole)
+            return {};
+        const QVariantMap doctor = list_.at(index.row()).toMap();
+        return StringForKey(doctor, "doct_name") + QStringLiteral("  ") + StringForKey(doctor, "title");
+    }
+
+private:
+    QVariantList list_;
+};
+
 struct PlainList {
-    QStringListModel model;
+    ReplyModel model;
     QListView view;
 
-    explicit PlainList(const QVariantMap& reply)
+    explicit PlainList(const QVariantMap& reply) : model(reply)
     {
-        QStringList texts;
-        const QVariantList list = ListForKey(reply);
-        texts.reserve(list.size());
-        for (const QVariant& v : list) {
-            const QVariantMap doctor = v.toMap();
-            texts << StringForKey(doctor, "doct_name") + QStringLiteral("  ") + StringForKey(doctor, "title");
-        }
-        model.setStringList(texts);
+        view.setFont(ui::systemFont(18));
         view.setModel(&model);
         view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         view.resize(kWidth, kHeight);
@@ -98,77 +101,78 @@ struct PlainList {
     void scrollTo(int y) { view.verticalScrollBar()->setValue(y); }
 };
 
-// The plain list told that every row is as high as the first, which spares it measuring each.
-struct UniformList : PlainList {
-    explicit UniformList(const QVariantMap& reply) : PlainList(reply) { view.setUniformItemSizes(true); }
-};
-
-// From the reply to the first painted picture of a new list.
+// From the reply to the first painted picture of a new list (the list destroyed after).
 template <typename List>
+double fillOnce(const QVariantMap& reply)
+{
+    std::unique_ptr<List> list;
+    const double ms = bench::millisecondsOf([&] {
+        list = std::make_unique<List>(reply);
+        benchmark::DoNotOptimize(list->widget()->grab());
+    });
+    list.reset();
+    flush();
+    return ms;
+}
+
+// What the heap grows by while the filled, painted list is alive.
+template <typename List>
+double growthOnce(const QVariantMap& reply)
+{
+    flush();
+    const double before = bench::heapKiB();
+    auto list = std::make_unique<List>(reply);
+    benchmark::DoNotOptimize(list->widget()->grab());
+    flush();
+    const double grown = bench::heapKiB() - before;
+    list.reset();
+    flush();
+    return grown;
+}
+
+// The table and the plain list in turns.
 void BM_Fill(benchmark::State& state)
 {
     const QVariantMap reply = doctorReply(int(state.range(0)));
+    bench::Paired times;
     for (auto _ : state) {
-        auto list = std::make_unique<List>(reply);
-        benchmark::DoNotOptimize(list->widget()->grab());
-        state.PauseTiming();
-        list.reset();
-        flush();
-        state.ResumeTiming();
+        times.measure([&] { return fillOnce<TableList>(reply); }, [&] { return fillOnce<PlainList>(reply); });
+        state.SetIterationTime((times.app.back() + times.plain.back()) / 1000.0);
     }
+    times.report(state);
 }
 
-// What the process grows by while the filled, painted list is alive: resident memory, and the
-// heap in use (which a reuse of memory freed earlier cannot hide).
-template <typename List>
 void BM_Memory(benchmark::State& state)
 {
     const QVariantMap reply = doctorReply(int(state.range(0)));
-    long rss = 0, heap = 0;
-    for (auto _ : state) {
-        flush();
-        const long rssBefore = residentKiB(), heapBefore = heapKiB();
-        auto list = std::make_unique<List>(reply);
-        benchmark::DoNotOptimize(list->widget()->grab());
-        flush();
-        rss = residentKiB() - rssBefore;
-        heap = heapKiB() - heapBefore;
-        list.reset();
-        flush();
-    }
-    state.counters["rss_growth_KiB"] = double(rss);
-    state.counters["heap_growth_KiB"] = double(heap);
+    bench::Paired heap;
+    for (auto _ : state)
+        heap.measure([&] { return growthOnce<TableList>(reply); }, [&] { return growthOnce<PlainList>(reply); });
+    heap.report(state, "KiB_");
 }
 
-// One frame a step: the 10,000-row list moved by a few points and painted.
-template <typename List>
+// One frame a step on each list in turn: moved by 7 points and painted.
 void BM_Scroll(benchmark::State& state)
 {
-    List list(doctorReply(10000));
-    std::vector<double> frames;
+    const QVariantMap reply = doctorReply(10000);
+    TableList table(reply);
+    PlainList plain(reply);
+    bench::Paired frames;
     int y = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        list.scrollTo(y);
-        benchmark::DoNotOptimize(list.widget()->grab());
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        frames.measure(
+            [&] { return bench::millisecondsOf([&] { table.scrollTo(y); benchmark::DoNotOptimize(table.widget()->grab()); }); },
+            [&] { return bench::millisecondsOf([&] { plain.scrollTo(y); benchmark::DoNotOptimize(plain.widget()->grab()); }); });
         y += 7;
     }
-    std::sort(frames.begin(), frames.end());
-    state.counters["p50_ms"] = frames[frames.size() / 2];
-    state.counters["p95_ms"] = frames[frames.size() * 95 / 100];
-    state.counters["max_ms"] = frames.back();
+    frames.report(state, "p50_");
+    frames.report(state, "p95_", 0.95);
 }
 
 // Memory first, while the heap is still as the warm-up left it.
-BENCHMARK_TEMPLATE(BM_Memory, PlainList)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Memory, TableList)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Fill, PlainList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Fill, UniformList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Fill, TableList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Scroll, PlainList)->Iterations(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Scroll, UniformList)->Iterations(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Scroll, TableList)->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memory)->Arg(1000)->Arg(10000)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scroll)->Iterations(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 property lists and the sample server's floor data from one description of the campus, so the
 drawing, the tappable areas and the floors always agree. Run from the repository root."""
 import json
+import math
 import os
 
 FONT = 'font-family="WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif"'
@@ -239,7 +240,133 @@ def icons():
         '<path d="M0 23.5 H320" stroke="#cfd9e6"/>')
 
 
+# The demo town around the hospital, for the offline map's routes. The map draws its streets on a
+# grid of 1024 projected map points (about 130 m here); the town's streets lie on those lines, so a
+# route drawn along them runs on the roads a person sees. Places are (east, south) in blocks from a
+# corner north-west of the hospital; 青石街 runs through the hospital's own latitude.
+WORLD = 268435456.0
+BLOCK = 1024
+HOSPITAL = (30.2638, 120.1762)
+CORNER = (218568, 107932)  # block lines of the grid
+
+
+def to_coord(east, south):
+    x = (CORNER[0] + east) * BLOCK
+    y = (CORNER[1] + south) * BLOCK
+    lon = x / WORLD * 360.0 - 180.0
+    lat = math.degrees(math.atan(math.sinh(math.pi - 2.0 * math.pi * y / WORLD)))
+    if south == 0:
+        lat = HOSPITAL[0]  # 青石街, a metre and a half off the drawn line
+    return [round(lat, 6), round(lon, 6)]
+
+
+def to_blocks(lat, lon):
+    s = math.sin(math.radians(lat))
+    x = (lon + 180.0) / 360.0 * WORLD
+    y = (0.5 - math.log((1 + s) / (1 - s)) / (4 * math.pi)) * WORLD
+    return x / BLOCK - CORNER[0], y / BLOCK - CORNER[1]
+
+
+HOSPITAL_EAST, _ = to_blocks(*HOSPITAL)
+HOME_LONGITUDE = 120.1590  # the offline location service's default fix, on 清波路
+# name, (east, south) of each end: east-west streets, then north-south ones
+STREETS = [
+    ("青石街", (-4, 0), (24, 0)),
+    ("学士路", (-4, 2), (24, 2)),
+    ("南屏街", (-4, 4), (24, 4)),
+    ("清波路", (-4, 13), (24, 13)),
+    ("望湖路", (-4, -3), (24, -3)),
+    ("文渊路", (-4, -4), (24, -4)),
+    ("松岩路", (4, -8), (4, 16)),
+    ("澜川大道", (8, -8), (8, 16)),
+    ("远帆路", (12, -8), (12, 16)),
+    ("临江路", (16, -8), (16, 16)),
+]
+
+
+def coord(p):
+    if p == "home":
+        return [to_coord(0, 13)[0], HOME_LONGITUDE]
+    if p == "hospital":
+        return list(HOSPITAL)
+    return to_coord(*p)
+
+
+def metres(a, b):
+    (la1, lo1), (la2, lo2) = a, b
+    h = (math.sin(math.radians(la2 - la1) / 2) ** 2
+         + math.cos(math.radians(la1)) * math.cos(math.radians(la2)) * math.sin(math.radians(lo2 - lo1) / 2) ** 2)
+    return 2 * 6378137.0 * math.asin(math.sqrt(h))
+
+
+def distance_text(m):
+    return f"{m / 1000:.1f}公里" if m >= 1000 else f"{int(round(m / 10) * 10)}米"
+
+
+def route(mode, speed, legs, waypoints=()):
+    """legs: (instruction with {d} for the step's length, direction, corners after the step's entrance);
+    the first step starts at home, the last ends at the hospital."""
+    steps, at, total = [], "home", 0.0
+    for text, direction, corners in legs:
+        points = [at] + list(corners)
+        length = sum(metres(coord(a), coord(b)) for a, b in zip(points, points[1:]))
+        total += length
+        # The route search puts the start and the end in itself; a step lists its corners.
+        path = [coord(p) for p in points if p not in ("home", "hospital")]
+        steps.append({"instruction": text.format(d=distance_text(length)), "direction": direction, "path": path})
+        at = points[-1]
+    out = {"mode": mode, "from": coord("home"), "to": list(HOSPITAL), "distance": int(round(total)),
+           "duration": int(round(total / speed)), "steps": steps}
+    if waypoints:
+        out["waypoints"] = [{"name": n, "pt": coord(p)} for n, p in waypoints]
+    return out
+
+
+def town():
+    h = HOSPITAL_EAST
+    walking = route("walking", 1.3, [
+        ("从起点向东出发，沿清波路步行{d}", 3, [(4, 13)]),
+        ("左转进入松岩路，步行{d}", 0, [(4, 2)]),
+        ("右转进入学士路，步行{d}", 3, [(12, 2)]),
+        ("左转进入远帆路，步行{d}", 0, [(12, 0)]),
+        ("右转进入青石街，步行{d}，到达终点", 3, ["hospital"]),
+    ])
+    driving = route("driving", 5.5, [
+        ("从起点向东出发，沿清波路行驶{d}", 3, [(8, 13)]),
+        ("左转进入澜川大道，行驶{d}", 0, [(8, 2)]),
+        ("右转进入学士路，行驶{d}", 3, [(12, 2)]),
+        ("左转进入远帆路，行驶{d}", 0, [(12, 0)]),
+        ("右转进入青石街，行驶{d}，到达终点", 3, ["hospital"]),
+    ], [("途经澜川体育馆", (8, 7))])
+    transit = route("transit", 2.5, [
+        ("步行约{d}，到达清波路口站", 3, [(2, 13)]),
+        ("乘坐12路，经过5站，到达学士路口站", 3, [(8, 13), (8, 2)]),
+        ("乘坐K31路，经过2站，到达澜川市第一医院站", 3, [(12, 2), (12, 0), (h - 0.25, 0)]),
+        ("步行约{d}，到达终点", 3, ["hospital"]),
+    ])
+    streets = []
+    for name, a, b in STREETS:
+        streets.append({"name": name, "path": [coord(a), coord(b)]})
+    lines = ['{', '  "streets": [']
+    lines.append(",\n".join("    " + json.dumps(s, ensure_ascii=False) for s in streets))
+    lines.append('  ],')
+    lines.append('  "routes": [')
+    body = []
+    for r in (driving, transit, walking):
+        head = {k: v for k, v in r.items() if k not in ("steps", "waypoints")}
+        text = "    {\n      " + json.dumps(head, ensure_ascii=False)[1:-1] + ',\n      "steps": [\n'
+        text += ",\n".join("        " + json.dumps(s, ensure_ascii=False) for s in r["steps"]) + "\n      ]"
+        if "waypoints" in r:
+            text += ',\n      "waypoints": ' + json.dumps(r["waypoints"], ensure_ascii=False)
+        body.append(text + "\n    }")
+    lines.append(",\n".join(body))
+    lines.append('  ]')
+    lines.append('}')
+    write("src/resources/map/routes.json", "\n".join(lines) + "\n")
+
+
 if __name__ == "__main__":
     building_map()
     data_files()
     icons()
+    town()

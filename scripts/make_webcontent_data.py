@@ -304,7 +304,8 @@ for n, (title, colour, parts) in enumerate(BOOKS, 1):
     write(f"{WWW}/handbook/covers/{n}.svg",
           f'<svg xmlns="http://www.w3.org/2000/svg" width="230" height="165" viewBox="0 0 230 165">'
           f'<rect width="230" height="165" fill="#f7f3ea"/><rect x="0" y="0" width="22" height="165" fill="{colour}"/>'
-          f'<rect x="40" y="30" width="160" height="12" rx="6" fill="{colour}"/>'
+          f'<text x="36" y="48" font-family="Noto Sans CJK SC, WenQuanYi Micro Hei, sans-serif" font-size="20" '
+          f'font-weight="bold" fill="{colour}">{title}</text>'
           f'<rect x="40" y="56" width="120" height="8" rx="4" fill="#c9c1ae"/><rect x="40" y="72" width="140" height="8" rx="4" fill="#c9c1ae"/>'
           f'<circle cx="170" cy="120" r="26" fill="{colour}" opacity="0.8"/><rect x="164" y="106" width="12" height="28" fill="#fff"/><rect x="156" y="114" width="28" height="12" fill="#fff"/></svg>\n')
     links = "".join(f'<li><a href="page{i}.htm">第{i}节 {h}</a></li>' for i, (h, _) in enumerate(parts, 1))

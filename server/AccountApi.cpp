@@ -41,7 +41,7 @@ QJsonObject smsCode(const ApiCall& call, ServerContext& ctx)
         return fail(Result::BadRequest, QStringLiteral("请输入正确的手机号码"));
     if (ctx.accounts().byLoginName(phone))
         return fail(Result::PhoneTaken, QStringLiteral("该手机号已注册"));
-    const auto code = ctx.accounts().issueSmsCode(phone);
+    const auto code = ctx.accounts().issueSmsCode(phone, call.client);
     if (!code)
         return fail(Result::Busy, QStringLiteral("验证码发送过于频繁，请稍后再试"));
     ctx.sendSms(QStringLiteral("code"), phone, *code);
@@ -62,14 +62,12 @@ QJsonObject registerUser(const ApiCall& call, ServerContext& ctx)
         return fail(Result::BadSmsCode, QStringLiteral("验证码错误或已过期"));
     if (!ctx.accounts().create(phone, digest))
         return fail(Result::Busy, QStringLiteral("注册人数已满，请稍后再试"));
-    if (!ctx.accounts().saveUsers())
-        return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
     return ok({}, QStringLiteral("注册成功"));
 }
 
 QJsonObject login(const ApiCall& call, ServerContext& ctx)
 {
-    User* user = ctx.accounts().byLoginName(call.text(QStringLiteral("login_name")).trimmed());
+    const std::optional<User> user = ctx.accounts().byLoginName(call.text(QStringLiteral("login_name")).trimmed());
     if (!user)
         return fail(Result::WrongCredentials, QStringLiteral("用户名或密码错误"));
     if (const qint64 wait = ctx.accounts().lockedFor(*user))
@@ -90,21 +88,20 @@ QJsonObject login(const ApiCall& call, ServerContext& ctx)
 QJsonObject forgotPassword(const ApiCall& call, ServerContext& ctx)
 {
     const QString phone = call.text(QStringLiteral("phone")).trimmed();
-    User* user = ctx.accounts().byLoginName(phone);
+    std::optional<User> user = ctx.accounts().byLoginName(phone);
     if (!user)
         return fail(Result::PhoneUnknown, QStringLiteral("该手机号未注册"));
     const QString temp = Accounts::randomDigits(6);
     user->tempDigest = Accounts::sha256Hex(temp);
     user->tempUntil = QDateTime::currentDateTimeUtc().addSecs(30 * 60);
-    if (!ctx.accounts().saveUsers())
-        return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+    ctx.accounts().save(*user);
     ctx.sendSms(QStringLiteral("password"), phone, temp);
     return ok({}, QStringLiteral("新密码已通过短信发送，请注意查收"));
 }
 
 QJsonObject changePassword(const ApiCall& call, ServerContext& ctx)
 {
-    User* user = ctx.accounts().byId(call.userId);
+    std::optional<User> user = ctx.accounts().byId(call.userId);
     if (!user)
         return fail(Result::NotSignedIn, QStringLiteral("登录已失效，请重新登录"));
     const QString next = call.text(QStringLiteral("new_psw"));
@@ -120,14 +117,13 @@ QJsonObject changePassword(const ApiCall& call, ServerContext& ctx)
     user->tempDigest.clear();
     // Whoever else held the old password is signed out; this phone stays signed in.
     ctx.accounts().endSessions(user->userId, call.text(QStringLiteral("S")));
-    if (!ctx.accounts().saveUsers())
-        return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+    ctx.accounts().save(*user);
     return ok({}, QStringLiteral("密码修改成功"));
 }
 
 QJsonObject savePersonalData(const ApiCall& call, ServerContext& ctx)
 {
-    User* user = ctx.accounts().byId(call.userId);
+    std::optional<User> user = ctx.accounts().byId(call.userId);
     if (!user)
         return fail(Result::NotSignedIn, QStringLiteral("登录已失效，请重新登录"));
     QString name, idCard, card, address;
@@ -148,8 +144,7 @@ QJsonObject savePersonalData(const ApiCall& call, ServerContext& ctx)
     user->profile.insert(QStringLiteral("treate_card"), card);
     user->profile.insert(QStringLiteral("address"), address);
     user->profile.insert(QStringLiteral("sex"), sex);
-    if (!ctx.accounts().saveUsers())
-        return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+    ctx.accounts().save(*user);
     return ok({}, QStringLiteral("信息修改成功"));
 }
 
@@ -163,6 +158,8 @@ void registerAccountApi(ApiRegistry& registry, ServerContext&)
     registry.add(QStringLiteral("U001004"), forgotPassword);
     registry.add(QStringLiteral("U001005"), changePassword, true);
     registry.add(QStringLiteral("U001006"), savePersonalData, true);
+    registry.markWriting({QStringLiteral("U001002"), QStringLiteral("U001003"), QStringLiteral("U001004"), QStringLiteral("U001005"),
+                          QStringLiteral("U001006")});
 }
 
 }  // namespace lanyi::server

@@ -1,10 +1,12 @@
 #include "Accounts.h"
 
+#include "Database.h"
 #include "Fixtures.h"
-#include "StateStore.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimeZone>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -20,17 +22,9 @@ constexpr qint64 SessionSaveSeconds = 10 * 60;
 
 }  // namespace
 
-namespace {
-
-QString isoTime(const QDateTime& t) { return t.toUTC().toString(Qt::ISODate); }
-
-QDateTime timeOf(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODate); }
-
-}  // namespace
-
-void Accounts::load(const Fixtures& fixtures, StateStore& state, LoginThrottle throttle)
+void Accounts::load(const Fixtures& fixtures, Database& db, LoginThrottle throttle)
 {
-    state_ = &state;
+    db_ = &db;
     throttle_ = throttle;
     const QJsonArray list = fixtures.array(QStringLiteral("users"));
     for (const QJsonValue& v : list) {
@@ -43,76 +37,67 @@ void Accounts::load(const Fixtures& fixtures, StateStore& state, LoginThrottle t
             throw FixtureError("users: every user needs user_id, login_name and password_sha256");
         o.remove(QStringLiteral("password_sha256"));
         u.profile = o;
-        nextUserId_ = std::max(nextUserId_, u.userId.toLongLong() + 1);
-        users_.insert(u.userId, u);
+        firstUserId_ = std::max(firstUserId_, u.userId.toLongLong() + 1);
+        fixtureUsers_.insert(u.userId, u);
     }
-    fixtureUsers_ = users_;
-
-    // What the app changed since: new accounts, passwords and profiles.
-    const QJsonObject stored = state.loadObject(QStringLiteral("accounts"));
-    for (const QJsonValue& v : stored.value(QStringLiteral("users")).toArray()) {
-        const QJsonObject o = v.toObject();
-        User u;
-        u.userId = o.value(QStringLiteral("user_id")).toString();
-        u.loginName = o.value(QStringLiteral("login_name")).toString();
-        u.passwordDigest = o.value(QStringLiteral("password_sha256")).toString();
-        u.tempDigest = o.value(QStringLiteral("temp_sha256")).toString();
-        u.tempUntil = timeOf(o.value(QStringLiteral("temp_until")));
-        u.profile = o.value(QStringLiteral("profile")).toObject();
-        if (u.userId.isEmpty() || u.loginName.isEmpty() || u.passwordDigest.size() != 64 || users_.size() >= MaxUsers)
-            continue;
-        nextUserId_ = std::max(nextUserId_, u.userId.toLongLong() + 1);
-        users_.insert(u.userId, u);
-    }
-    nextUserId_ = std::max(nextUserId_, static_cast<qint64>(stored.value(QStringLiteral("next_user_id")).toDouble()));
-    loadSessions();
 }
 
-bool Accounts::saveUsers()
+std::optional<User> Accounts::stored(const QString& where, const QString& value)
 {
-    QJsonArray list;
-    for (const User& u : std::as_const(users_)) {
-        const auto fixture = fixtureUsers_.constFind(u.userId);
-        if (fixture != fixtureUsers_.constEnd() && fixture->passwordDigest == u.passwordDigest && u.tempDigest.isEmpty()
-            && fixture->profile == u.profile)
-            continue;
-        QJsonObject o{
-            {QStringLiteral("user_id"), u.userId},
-            {QStringLiteral("login_name"), u.loginName},
-            {QStringLiteral("password_sha256"), u.passwordDigest},
-            {QStringLiteral("profile"), u.profile},
-        };
-        if (!u.tempDigest.isEmpty()) {
-            o.insert(QStringLiteral("temp_sha256"), u.tempDigest);
-            o.insert(QStringLiteral("temp_until"), isoTime(u.tempUntil));
-        }
-        list.append(o);
-    }
-    return state_->save(QStringLiteral("accounts"),
-                        QJsonObject{{QStringLiteral("users"), list}, {QStringLiteral("next_user_id"), static_cast<double>(nextUserId_)}});
-}
-
-User* Accounts::byLoginName(const QString& loginName)
-{
-    for (User& u : users_) {
-        if (u.loginName == loginName)
-            return &u;
-    }
-    return nullptr;
-}
-
-User* Accounts::byId(const QString& userId)
-{
-    const auto it = users_.find(userId);
-    return it == users_.end() ? nullptr : &it.value();
-}
-
-User* Accounts::create(const QString& loginName, const QString& passwordDigest)
-{
-    if (users_.size() >= MaxUsers)
-        return nullptr;
+    Sql q(*db_,
+          QStringLiteral("SELECT user_id, login_name, password_sha256, temp_sha256, temp_until, profile FROM users WHERE %1 = ?").arg(where),
+          {value});
+    if (!q.next())
+        return std::nullopt;
     User u;
-    u.userId = QString::number(nextUserId_++);
+    u.userId = q.text(0);
+    u.loginName = q.text(1);
+    u.passwordDigest = q.text(2);
+    u.tempDigest = q.text(3);
+    if (q.number(4) > 0)
+        u.tempUntil = QDateTime::fromSecsSinceEpoch(q.number(4), Qt::UTC);
+    u.profile = QJsonDocument::fromJson(q.text(5).toUtf8()).object();
+    return u;
+}
+
+std::optional<User> Accounts::byLoginName(const QString& loginName)
+{
+    if (loginName.isEmpty())
+        return std::nullopt;
+    if (auto u = stored(QStringLiteral("login_name"), loginName))
+        return u;
+    for (const User& u : std::as_const(fixtureUsers_)) {
+        if (u.loginName == loginName)
+            return u;
+    }
+    return std::nullopt;
+}
+
+std::optional<User> Accounts::byId(const QString& userId)
+{
+    if (auto u = stored(QStringLiteral("user_id"), userId))
+        return u;
+    const auto it = fixtureUsers_.constFind(userId);
+    return it == fixtureUsers_.constEnd() ? std::nullopt : std::optional(*it);
+}
+
+void Accounts::save(const User& u)
+{
+    Sql(*db_,
+        QStringLiteral("INSERT OR REPLACE INTO users(user_id, login_name, password_sha256, temp_sha256, temp_until, profile) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {u.userId, u.loginName, u.passwordDigest, u.tempDigest, u.tempUntil.isValid() ? u.tempUntil.toSecsSinceEpoch() : 0,
+         QString::fromUtf8(QJsonDocument(u.profile).toJson(QJsonDocument::Compact))});
+}
+
+std::optional<User> Accounts::create(const QString& loginName, const QString& passwordDigest)
+{
+    if (Sql::one(*db_, QStringLiteral("SELECT count(*) FROM users")).toLongLong() + fixtureUsers_.size() >= MaxUsers)
+        return std::nullopt;
+    const qint64 next = std::max(firstUserId_, Sql::one(*db_, QStringLiteral("SELECT value FROM counters WHERE name = 'next_user_id'"), {}, 0).toLongLong());
+    Sql(*db_, QStringLiteral("INSERT OR REPLACE INTO counters(name, value) VALUES ('next_user_id', ?)"), {next + 1});
+    User u;
+    u.userId = QString::number(next);
     u.loginName = loginName;
     u.passwordDigest = passwordDigest.toLower();
     u.profile = QJsonObject{
@@ -125,7 +110,8 @@ User* Accounts::create(const QString& loginName, const QString& passwordDigest)
         {QStringLiteral("treate_card"), QString()},
         {QStringLiteral("address"), QString()},
     };
-    return &users_.insert(u.userId, u).value();
+    save(u);
+    return u;
 }
 
 bool Accounts::passwordMatches(const User& user, const QString& digest) const
@@ -141,6 +127,7 @@ bool Accounts::passwordMatches(const User& user, const QString& digest) const
 
 qint64 Accounts::lockedFor(const User& user) const
 {
+    std::lock_guard lock(mutex_);
     const auto it = misses_.constFind(user.userId);
     if (it == misses_.constEnd() || !it->lockedUntil.isValid())
         return 0;
@@ -149,6 +136,7 @@ qint64 Accounts::lockedFor(const User& user) const
 
 void Accounts::noteSignIn(const User& user, bool matched)
 {
+    std::lock_guard lock(mutex_);
     if (matched) {
         misses_.remove(user.userId);
         return;
@@ -176,99 +164,45 @@ QJsonObject Accounts::loginReply(const User& user, const QString& session) const
 
 QString Accounts::sessionKey(const QString& session) { return sha256Hex(session); }
 
-void Accounts::loadSessions()
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const QJsonValue& v : state_->loadArray(QStringLiteral("sessions"))) {
-        const QJsonObject o = v.toObject();
-        const QString key = o.value(QStringLiteral("key")).toString();
-        const QDateTime lastUse = timeOf(o.value(QStringLiteral("last_use")));
-        const QString userId = o.value(QStringLiteral("user_id")).toString();
-        if (key.size() != 64 || !lastUse.isValid() || lastUse.secsTo(now) > SessionIdleSeconds || !users_.contains(userId)
-            || sessions_.size() >= MaxSessions)
-            continue;
-        sessions_.insert(key, Session{userId, lastUse, lastUse});
-    }
-}
-
-bool Accounts::saveSessions()
-{
-    QJsonArray list;
-    for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
-        it->savedUse = it->lastUse;
-        list.append(QJsonObject{{QStringLiteral("key"), it.key()},
-                                {QStringLiteral("user_id"), it->userId},
-                                {QStringLiteral("last_use"), isoTime(it->lastUse)}});
-    }
-    return state_->save(QStringLiteral("sessions"), list);
-}
-
 QString Accounts::openSession(const QString& userId)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    // Room for the new one: idle sessions go, then the user's (or everybody's) oldest.
-    auto oldest = sessions_.end();
-    auto oldestOfUser = sessions_.end();
-    int ofUser = 0;
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (it->lastUse.secsTo(now) > SessionIdleSeconds) {
-            it = sessions_.erase(it);
-            continue;
-        }
-        if (oldest == sessions_.end() || it->lastUse < oldest->lastUse)
-            oldest = it;
-        if (it->userId == userId) {
-            ++ofUser;
-            if (oldestOfUser == sessions_.end() || it->lastUse < oldestOfUser->lastUse)
-                oldestOfUser = it;
-        }
-        ++it;
-    }
-    if (ofUser >= MaxSessionsPerUser)
-        sessions_.erase(oldestOfUser);
-    else if (sessions_.size() >= MaxSessions)
-        sessions_.erase(oldest);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Room for the new one: idle sessions go, then the user's oldest beyond his share.
+    Sql(*db_, QStringLiteral("DELETE FROM sessions WHERE last_use < ?"), {now - SessionIdleSeconds});
+    Sql(*db_,
+        QStringLiteral("DELETE FROM sessions WHERE key IN (SELECT key FROM sessions WHERE user_id = ? ORDER BY last_use DESC LIMIT -1 OFFSET ?)"),
+        {userId, MaxSessionsPerUser - 1});
     const QString token = randomHex(16);
-    sessions_.insert(sessionKey(token), Session{userId, now, now});
-    saveSessions();
+    Sql(*db_, QStringLiteral("INSERT INTO sessions(key, user_id, last_use) VALUES (?, ?, ?)"), {sessionKey(token), userId, now});
     return token;
 }
 
-std::optional<QString> Accounts::sessionUser(const QString& session)
+std::optional<QString> Accounts::sessionUser(const QString& session, bool touch)
 {
     if (session.isEmpty() || session.size() > 64)
         return std::nullopt;
-    const auto it = sessions_.find(sessionKey(session));
-    if (it == sessions_.end())
+    const QString key = sessionKey(session);
+    Sql q(*db_, QStringLiteral("SELECT user_id, last_use FROM sessions WHERE key = ?"), {key});
+    if (!q.next())
         return std::nullopt;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (it->lastUse.secsTo(now) > SessionIdleSeconds || !users_.contains(it->userId)) {
-        sessions_.erase(it);
-        saveSessions();
+    const QString userId = q.text(0);
+    const qint64 lastUse = q.number(1);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now - lastUse > SessionIdleSeconds || !byId(userId))
         return std::nullopt;
+    // The idle time is counted in hours; the file need not follow every call.
+    if (touch && now - lastUse > SessionSaveSeconds) {
+        Transaction t(*db_, true);
+        Sql(*db_, QStringLiteral("UPDATE sessions SET last_use = ? WHERE key = ?"), {now, key});
+        t.commit();
     }
-    it->lastUse = now;
-    const QString userId = it->userId;
-    // The idle time is counted in hours; the folder need not follow every call.
-    if (it->savedUse.secsTo(now) > SessionSaveSeconds)
-        saveSessions();
     return userId;
 }
 
 void Accounts::endSessions(const QString& userId, const QString& keep)
 {
-    const QString kept = keep.isEmpty() ? QString() : sessionKey(keep);
-    bool ended = false;
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (it->userId == userId && it.key() != kept) {
-            it = sessions_.erase(it);
-            ended = true;
-        } else {
-            ++it;
-        }
-    }
-    if (ended)
-        saveSessions();
+    Sql(*db_, QStringLiteral("DELETE FROM sessions WHERE user_id = ? AND key <> ?"),
+        {userId, keep.isEmpty() ? QString() : sessionKey(keep)});
 }
 
 void Accounts::purgeSmsCodes()
@@ -282,18 +216,65 @@ void Accounts::purgeSmsCodes()
     }
 }
 
-std::optional<QString> Accounts::issueSmsCode(const QString& phone)
+int Accounts::pendingSmsCodes() const
 {
-    purgeSmsCodes();
-    if (smsCodes_.size() >= MaxSmsCodes && !smsCodes_.contains(phone))
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(smsCodes_.size());
+}
+
+namespace {
+
+// Drops the times before the window; true when nothing is left.
+bool trimWindow(QList<QDateTime>& times, const QDateTime& since)
+{
+    while (!times.isEmpty() && times.front() < since)
+        times.removeFirst();
+    return times.isEmpty();
+}
+
+void trimAll(QHash<QString, QList<QDateTime>>& table, const QDateTime& since)
+{
+    for (auto it = table.begin(); it != table.end();)
+        it = trimWindow(it.value(), since) ? table.erase(it) : std::next(it);
+}
+
+}  // namespace
+
+std::optional<QString> Accounts::issueSmsCode(const QString& phone, const QString& client)
+{
+    std::lock_guard lock(mutex_);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The tables are swept whole at most once a second; the two entries at hand always.
+    if (!smsPurged_.isValid() || smsPurged_.msecsTo(now) > 1000) {
+        purgeSmsCodes();
+        trimAll(smsByPhone_, now.addSecs(-SmsPhoneWindowSeconds));
+        trimAll(smsByClient_, now.addSecs(-SmsClientWindowSeconds));
+        smsPurged_ = now;
+    }
+    QList<QDateTime>& byPhone = smsByPhone_[phone];
+    trimWindow(byPhone, now.addSecs(-SmsPhoneWindowSeconds));
+    const bool knownClient = smsByClient_.contains(client);
+    QList<QDateTime>& byClient = smsByClient_[client];
+    trimWindow(byClient, now.addSecs(-SmsClientWindowSeconds));
+    const bool full = (smsCodes_.size() >= MaxSmsCodes && !smsCodes_.contains(phone))
+        || (!knownClient && smsByClient_.size() > MaxSmsClients);
+    if (byPhone.size() >= SmsCodesPerPhone || byClient.size() >= SmsCodesPerClient || full) {
+        if (byPhone.isEmpty())
+            smsByPhone_.remove(phone);
+        if (byClient.isEmpty())
+            smsByClient_.remove(client);
         return std::nullopt;
+    }
+    byPhone.append(now);
+    byClient.append(now);
     const QString code = randomDigits(6);
-    smsCodes_.insert(phone, SmsCode{code, QDateTime::currentDateTimeUtc().addSecs(SmsCodeSeconds), 0});
+    smsCodes_.insert(phone, SmsCode{code, now.addSecs(SmsCodeSeconds), 0});
     return code;
 }
 
 bool Accounts::takeSmsCode(const QString& phone, const QString& code)
 {
+    std::lock_guard lock(mutex_);
     purgeSmsCodes();
     const auto it = smsCodes_.find(phone);
     if (it == smsCodes_.end())

@@ -5,12 +5,13 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 
 namespace lanyi::server {
 
+class Database;
 class Fixtures;
-class StateStore;
 
 struct User {
     QString userId;
@@ -30,24 +31,31 @@ struct LoginThrottle {
     qint64 maxLockSeconds = 15 * 60;
 };
 
-// Accounts, sign-in sessions and pending SMS codes. Accounts (with changed passwords and
-// profiles) and sessions live in the state folder ("accounts", "sessions"); SMS codes and
-// wrong-password counts only in memory. Callers hold the server's state lock.
+// Accounts, sign-in sessions and pending SMS codes. Accounts the app made or changed and
+// sessions live in the database (inside the call's transaction); SMS codes and
+// wrong-password counts only in memory, under a lock of their own.
 class Accounts {
 public:
     static constexpr int MaxUsers = 10000;
-    static constexpr int MaxSessions = 10000;
     static constexpr int MaxSessionsPerUser = 20;
-    static constexpr int MaxSmsCodes = 1000;
+    // SMS codes: each number gets a few an hour (however many clients ask for it), each
+    // client a few per window (however many numbers it names); the table of pending codes
+    // is only a bound on memory, far beyond what the client caps let anybody fill.
+    static constexpr int SmsCodesPerPhone = 5;
+    static constexpr qint64 SmsPhoneWindowSeconds = 3600;
+    static constexpr int SmsCodesPerClient = 20;
+    static constexpr qint64 SmsClientWindowSeconds = 600;
+    static constexpr int MaxSmsCodes = 100000;
+    static constexpr int MaxSmsClients = 100000;
 
-    void load(const Fixtures& fixtures, StateStore& state, LoginThrottle throttle = {});
+    void load(const Fixtures& fixtures, Database& db, LoginThrottle throttle = {});
 
-    User* byLoginName(const QString& loginName);
-    User* byId(const QString& userId);
+    std::optional<User> byLoginName(const QString& loginName);
+    std::optional<User> byId(const QString& userId);
     // Nothing when the server already keeps MaxUsers accounts.
-    User* create(const QString& loginName, const QString& passwordDigest);
-    // Writes every account; call after changing a User.
-    bool saveUsers();
+    std::optional<User> create(const QString& loginName, const QString& passwordDigest);
+    // Stores the changed account (password, one-time password, profile).
+    void save(const User& user);
 
     bool passwordMatches(const User& user, const QString& digest) const;
 
@@ -60,16 +68,18 @@ public:
     QJsonObject loginReply(const User& user, const QString& session) const;
 
     QString openSession(const QString& userId);
-    std::optional<QString> sessionUser(const QString& session);
+    // The signed-in user. Reading needs no write; a session last noted long ago is noted
+    // again in a short write of its own when `touch` is set (outside any call's transaction).
+    std::optional<QString> sessionUser(const QString& session, bool touch = false);
     // Ends every session of the user but `keep` (a password change keeps its own).
     void endSessions(const QString& userId, const QString& keep = QString());
 
-    // A fresh six-digit code for the number, replacing any earlier one; nothing when too
-    // many codes are pending.
-    std::optional<QString> issueSmsCode(const QString& phone);
+    // A fresh six-digit code for the number, replacing any earlier one; nothing when the
+    // number or the client (its address) has had its share for now.
+    std::optional<QString> issueSmsCode(const QString& phone, const QString& client);
     // True once for the right code within its lifetime; a few wrong tries void it.
     bool takeSmsCode(const QString& phone, const QString& code);
-    int pendingSmsCodes() const { return static_cast<int>(smsCodes_.size()); }
+    int pendingSmsCodes() const;
 
     static QString randomDigits(int count);
     static QString randomHex(int bytes);
@@ -77,11 +87,6 @@ public:
     static bool sameText(const QString& a, const QString& b);  // constant time on equal lengths
 
 private:
-    struct Session {
-        QString userId;
-        QDateTime lastUse;
-        QDateTime savedUse;  // lastUse as the state folder has it
-    };
     struct SmsCode {
         QString code;
         QDateTime until;
@@ -92,20 +97,21 @@ private:
         QDateTime lockedUntil;
     };
 
-    void loadSessions();
-    bool saveSessions();
     void purgeSmsCodes();
+    std::optional<User> stored(const QString& where, const QString& value);
     // Sessions are kept by the digest of their value, so the state folder holds no live token.
     static QString sessionKey(const QString& session);
 
-    StateStore* state_ = nullptr;
+    Database* db_ = nullptr;
     LoginThrottle throttle_;
-    QHash<QString, User> users_;  // by user id
-    QHash<QString, User> fixtureUsers_;  // as the fixtures have them: those unchanged are not stored
-    QHash<QString, Session> sessions_;  // by sessionKey
+    QHash<QString, User> fixtureUsers_;  // by user id; the database has those that changed
+    qint64 firstUserId_ = 100001;
+    mutable std::mutex mutex_;  // the tables below
     QHash<QString, SmsCode> smsCodes_;  // by phone
+    QHash<QString, QList<QDateTime>> smsByPhone_;   // when codes went to the number, in its window
+    QHash<QString, QList<QDateTime>> smsByClient_;  // when the client was sent codes, in its window
+    QDateTime smsPurged_;
     QHash<QString, Misses> misses_;     // by user id
-    qint64 nextUserId_ = 100001;
 };
 
 }  // namespace lanyi::server

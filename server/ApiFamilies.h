@@ -9,35 +9,35 @@ class ServerContext;
 // here plus one line in registerAllFamilies.
 //
 // Keeping records. What a patient does (bookings, records, questions, pairings) must outlive
-// a restart, so a family keeps it in the state folder through `context.state()` (StateStore):
-// it loads its records once when it registers, changes them in memory, and saves the whole
-// value under its own name after every change, before it replies. Handlers run one at a time
-// under the server's state lock, so the records need no lock of their own.
+// a restart, so a family keeps it in the database (`context.db()`, see Database.h), one row
+// per record, and reads it there on every call. Each call runs in a transaction of its own:
+// a code that changes rows is marked with `registry.markWriting` (such calls take turns),
+// every other code only reads (in parallel, and a write there fails). A writing call's
+// changes are kept only when it answers R 200; a refusal or a failed statement (Sql throws)
+// rolls everything back.
 //
 //   void registerRecordApi(ApiRegistry& registry, ServerContext& context)
 //   {
-//       const QString name = QStringLiteral("records");               // <state>/records.json
-//       auto records = std::make_shared<QJsonArray>(context.state().loadArray(name));
-//       registry.add(QStringLiteral("HT003012"), [records, name](const ApiCall& call, ServerContext& ctx) {
+//       registry.add(QStringLiteral("HT003012"), [](const ApiCall& call, ServerContext& ctx) {
 //           QString content;
 //           if (auto refused = call.boundedText(QStringLiteral("content"), MaxRecordText, content))
 //               return *refused;                                        // "内容过长…", R 413
-//           if (records->size() >= MaxRecords)                          // bound what it keeps:
-//               records->removeFirst();                                 // oldest out, or refuse
-//           records->append(QJsonObject{{QStringLiteral("user_id"), call.userId},
-//                                       {QStringLiteral("content"), content}});
-//           if (!ctx.state().save(name, *records))
-//               return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+//           if (Sql::one(ctx.db(), "SELECT count(*) FROM records WHERE user_id = ?",
+//                        {call.userId}).toLongLong() >= MaxRecordsPerPatient)   // each his own cap
+//               return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
+//           Sql(ctx.db(), "INSERT INTO records(user_id, kind, body) VALUES (?, ?, ?)",
+//               {call.userId, kind, body});
 //           return ok();
 //       }, Access::Session);
+//       registry.markWriting({QStringLiteral("HT003012")});
 //   }
 //
-// Rules: keep fixtures (server/data, read-only) and state apart: store only what patients
-// changed, and rebuild the rest from the fixtures at start; read stored values defensively
-// (a missing or odd field skips the record, never throws); keep ids as text or 64-bit; bound
-// the count of records (and each text, see ApiCall::boundedText) so a file stays far below
-// StateStore::MaxFileBytes; never store a secret in the clear (sessions are kept by digest).
-// A file that is rewritten often and large is better split per user ("records-<user_id>").
+// Rules: keep fixtures (server/data, read-only) and state apart: seed what the fixtures give
+// into the database once, or read it from the fixtures until a patient changes it; keep
+// nothing mutable in memory (calls run on many threads); bound the rows of each patient
+// (and each text, see ApiCall::boundedText) and never share a cap between patients; never
+// store a secret in the clear (sessions are kept by digest). A new table is a new schema
+// version in Database.cpp with its migration.
 void registerAccountApi(ApiRegistry& registry, ServerContext& context);   // U001…
 void registerAppApi(ApiRegistry& registry, ServerContext& context);       // Z011…, Z012…
 void registerBookingApi(ApiRegistry& registry, ServerContext& context);   // G002…

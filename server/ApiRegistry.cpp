@@ -66,6 +66,13 @@ std::optional<qint64> ApiCall::id(const QString& key) const { return idOf(body.v
 
 std::optional<QJsonObject> ApiCall::boundedText(const QString& key, qsizetype max, QString& out) const
 {
+    // Texts come as strings or numbers; an object, a list or true/false is no text at all
+    // and must not be kept as "".
+    const QJsonValue given = body.value(key);
+    if (given.isObject() || given.isArray() || given.isBool()) {
+        out.clear();
+        return fail(Result::BadRequest, QStringLiteral("请求数据格式错误"));
+    }
     out = text(key);
     if (out.size() <= max)
         return std::nullopt;
@@ -82,6 +89,14 @@ void ApiRegistry::add(const QString& code, ApiHandler handler, Access access)
 {
     Q_ASSERT(!routes_.contains(code));
     routes_.insert(code, ApiRoute{std::move(handler), access});
+}
+
+void ApiRegistry::markWriting(const QStringList& codes)
+{
+    for (const QString& code : codes) {
+        Q_ASSERT(routes_.contains(code));
+        routes_[code].writes = true;
+    }
 }
 
 const ApiRoute* ApiRegistry::find(const QString& code) const
@@ -110,13 +125,22 @@ QJsonObject fail(int code, const QString& message)
     return QJsonObject{{QStringLiteral("R"), code}, {QStringLiteral("I"), message}};
 }
 
+PageRange pageRange(const ApiCall& call, int defaultSize)
+{
+    PageRange r;
+    r.size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), defaultSize), 1, 10000);
+    r.no = std::clamp<qint64>(call.integer(QStringLiteral("page_no"), 1), 1, 1000000);
+    return r;
+}
+
 QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize)
 {
-    const qint64 size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), defaultSize), 1, 10000);
-    const qint64 no = std::clamp<qint64>(call.integer(QStringLiteral("page_no"), 1), 1, 1000000);
+    const PageRange range = pageRange(call, defaultSize);
+    const qint64 size = range.size;
+    const qint64 no = range.no;
     const qint64 total = all.size();
     QJsonArray slice;
-    for (qint64 i = (no - 1) * size; i < total && i < no * size; ++i)
+    for (qint64 i = range.first(); i < total && i < no * size; ++i)
         slice.append(all.at(i));
     return QJsonObject{
         {QStringLiteral("list"), slice},

@@ -56,6 +56,7 @@ struct ApiCall {
     QJsonObject body;     // the whole envelope: "TX", the call's keys, "T", "V", "S", "D"
     QString userId;       // the signed-in user; empty for public routes
     QString baseUrl;      // "http://host:port" as the client reached us, for URLs in replies
+    QString client;       // the client's address, for caps that are counted per client
     std::vector<Attachment> attachments;
 
     QString text(const QString& key) const;                 // "" for missing/null
@@ -64,7 +65,8 @@ struct ApiCall {
     // outside 64 bits (never wrapped or cut to a smaller one).
     std::optional<qint64> id(const QString& key) const;
     // The text under the key into `out`, or the reply refusing it when it is longer than
-    // `max` characters. Every text a family stores goes through this.
+    // `max` characters or no text (an object, a list, a truth value); missing or null is "".
+    // Every text a family stores goes through this.
     std::optional<QJsonObject> boundedText(const QString& key, qsizetype max, QString& out) const;
 };
 
@@ -77,6 +79,8 @@ enum class Access { Public, Session, Upload };
 struct ApiRoute {
     ApiHandler handler;
     Access access = Access::Public;
+    // Runs in a writing transaction (one at a time); the others read a snapshot, in parallel.
+    bool writes = false;
     bool needsSession() const { return access != Access::Public; }
 };
 
@@ -88,6 +92,8 @@ public:
     {
         add(code, std::move(handler), needsSession ? Access::Session : Access::Public);
     }
+    // The codes whose handlers change the database; every other one may only read it.
+    void markWriting(const QStringList& codes);
     const ApiRoute* find(const QString& code) const;
     QStringList codes() const;
 
@@ -106,6 +112,15 @@ QJsonObject fail(int code, const QString& message);
 QString textOf(const QJsonValue& v);
 qint64 integerOf(const QJsonValue& v, qint64 fallback = 0);
 std::optional<qint64> idOf(const QJsonValue& v);
+
+// "page_no"/"page_size" of a call within bounds that keep (no - 1) * size far from
+// overflowing, whatever the client sends.
+struct PageRange {
+    qint64 no = 1;
+    qint64 size = 20;
+    qint64 first() const { return (no - 1) * size; }
+};
+PageRange pageRange(const ApiCall& call, int defaultSize = 20);
 
 // "page_no"/"page_size" paging of a whole list; adds "list" and "page_count" to the reply.
 QJsonObject page(const QJsonArray& all, const ApiCall& call, int defaultSize = 20);

@@ -5,14 +5,14 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <memory>
 
 namespace lanyi::server {
 namespace {
 
-// Opinions are kept in the state folder, the newest MaxFeedback of them.
-const QString FeedbackName = QStringLiteral("feedback");
+// Opinions are kept in the database, the newest MaxFeedback of them.
 constexpr int MaxFeedback = 500;
 constexpr qsizetype MaxContact = 100;
 
@@ -21,9 +21,7 @@ constexpr qsizetype MaxContact = 100;
 void registerAppApi(ApiRegistry& registry, ServerContext& context)
 {
     const QJsonObject version = context.fixtures().object(QStringLiteral("version"));
-    auto received = std::make_shared<QJsonArray>(context.state().loadArray(FeedbackName));
-
-    registry.add(QStringLiteral("Z011001"), [received](const ApiCall& call, ServerContext& ctx) {
+    registry.add(QStringLiteral("Z011001"), [](const ApiCall& call, ServerContext& ctx) {
         QString content, contact;
         if (auto refused = call.boundedText(QStringLiteral("content"), MaxStoredText, content))
             return *refused;
@@ -33,13 +31,12 @@ void registerAppApi(ApiRegistry& registry, ServerContext& context)
             return fail(Result::BadRequest, QStringLiteral("反馈内容不能为空"));
         if (contact.trimmed().isEmpty())
             return fail(Result::BadRequest, QStringLiteral("请填写正确的邮箱或者手机号"));
-        while (received->size() >= MaxFeedback)
-            received->removeFirst();
-        received->append(QJsonObject{{QStringLiteral("content"), content},
-                                     {QStringLiteral("contact_way"), contact},
-                                     {QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-        if (!ctx.state().save(FeedbackName, *received))
-            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        const QJsonObject opinion{{QStringLiteral("content"), content},
+                                  {QStringLiteral("contact_way"), contact},
+                                  {QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+        Sql(ctx.db(), QStringLiteral("INSERT INTO feedback(body) VALUES (?)"),
+            {QString::fromUtf8(QJsonDocument(opinion).toJson(QJsonDocument::Compact))});
+        Sql(ctx.db(), QStringLiteral("DELETE FROM feedback WHERE id <= (SELECT max(id) FROM feedback) - ?"), {MaxFeedback});
         return ok({}, QStringLiteral("您的反馈我们已经收录。"));
     });
 
@@ -67,6 +64,7 @@ void registerAppApi(ApiRegistry& registry, ServerContext& context)
         }
         return ok(reply);
     });
+    registry.markWriting({QStringLiteral("Z011001")});
 }
 
 }  // namespace lanyi::server

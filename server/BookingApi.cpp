@@ -7,7 +7,11 @@
 #include <QDate>
 #include <QJsonArray>
 
+#include <QSet>
+
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -57,27 +61,21 @@ struct QueueEntry {
     int last = 0;
 };
 
+// The schedule and the fixture's appointments are built at start and never change; what the
+// patients do (appointments made, fixture ones cancelled) is in the database.
 struct BookingState {
-    QList<ClinicDate> dates;
-    QList<Appointment> appointments;  // oldest first
-    QList<QueueEntry> queue;
-    qint64 nextId = 20001;
+    QList<ClinicDate> dates;          // every source of every clinic
+    QList<Appointment> fixture;       // oldest first
     QMap<QString, QStringList> periods;  // half → time periods
+    qint64 lastFixtureId = 20000;
+    std::mutex queueMutex;
+    QList<QueueEntry> queue;
 
-    ClinicDate* date(const QString& id)
+    const ClinicDate* date(const QString& id) const
     {
-        for (ClinicDate& d : dates) {
+        for (const ClinicDate& d : dates) {
             if (d.id == id)
                 return &d;
-        }
-        return nullptr;
-    }
-
-    Appointment* appointment(const QString& id, const QString& userId)
-    {
-        for (Appointment& a : appointments) {
-            if (a.id == id && a.userId == userId)
-                return &a;
         }
         return nullptr;
     }
@@ -154,7 +152,7 @@ void loadAppointments(BookingState& state, ServerContext& ctx, const QJsonArray&
         a.status = o.value(QStringLiteral("status")).toString(Booked);
         a.isAbleDelete = o.value(QStringLiteral("is_able_delete")).toString(QStringLiteral("1"));
         a.source.no = o.value(QStringLiteral("source")).toInt(1);
-        const User* user = ctx.accounts().byId(a.userId);
+        const std::optional<User> user = ctx.accounts().byId(a.userId);
         if (!user || !ctx.hospital().doctor(a.doctId))
             throw FixtureError(("appointments: unknown user or doctor in " + a.id).toStdString());
         a.name = user->profile.value(QStringLiteral("name")).toString();
@@ -176,14 +174,16 @@ void loadAppointments(BookingState& state, ServerContext& ctx, const QJsonArray&
                 throw FixtureError(("appointments: no such clinic for " + a.id).toStdString());
             const auto taken = std::find_if(found->nos.begin(), found->nos.end(),
                                             [&a](const Source& s) { return s.no == a.source.no; });
-            if (taken == found->nos.end())
+            const bool twice = std::any_of(state.fixture.cbegin(), state.fixture.cend(), [&](const Appointment& o) {
+                return o.dateId == found->id && o.source.no == a.source.no;
+            });
+            if (taken == found->nos.end() || twice)
                 throw FixtureError(("appointments: no free source for " + a.id).toStdString());
             a.dateId = found->id;
             a.date = found->date;
             a.half = found->half;
             a.kind = found->kind;
             a.source = *taken;
-            found->nos.erase(taken);
         } else {
             a.date = QDate::currentDate().addDays(-o.value(QStringLiteral("days_ago")).toInt(7));
             a.half = o.value(QStringLiteral("half")).toString(Morning);
@@ -191,125 +191,89 @@ void loadAppointments(BookingState& state, ServerContext& ctx, const QJsonArray&
             a.source.view = state.periods.value(a.half).value(a.source.no - 1);
         }
         a.fromFixture = true;
-        state.appointments.append(a);
-        state.nextId = std::max(state.nextId, a.id.toLongLong() + 1);
+        state.fixture.append(a);
+        state.lastFixtureId = std::max(state.lastFixtureId, a.id.toLongLong());
     }
 }
 
-// What the patients did lives in the state folder ("bookings"): the appointments they made
-// and which of the fixture's they cancelled. The schedule itself is rebuilt from the fixtures
-// each start, so sources taken by stored bookings are taken out of it again here.
-const QString BookingsName = QStringLiteral("bookings");
-constexpr int MaxMadeAppointments = 5000;
+// What the patients did lives in the database: the appointments they made (one row each)
+// and which of the fixture's they cancelled.
+constexpr int MaxMadePerPatient = 500;
 constexpr qsizetype MaxPatientField = 40;  // name, id card, phone and card number of a booking
 
-QJsonObject storedForm(const Appointment& a)
+const char* const BookingColumns =
+    "id, user_id, date_id, doct_id, date, half, kind, source, source_view, name, phone, id_card, card_no, status, is_able_delete";
+
+Appointment madeOf(const Sql& q)
 {
-    return QJsonObject{
-        {QStringLiteral("id"), a.id},
-        {QStringLiteral("user_id"), a.userId},
-        {QStringLiteral("date_id"), a.dateId},
-        {QStringLiteral("doct_id"), a.doctId},
-        {QStringLiteral("date"), dayText(a.date)},
-        {QStringLiteral("half"), a.half},
-        {QStringLiteral("kind"), a.kind},
-        {QStringLiteral("source"), a.source.no},
-        {QStringLiteral("source_view"), a.source.view},
-        {QStringLiteral("name"), a.name},
-        {QStringLiteral("phone"), a.phone},
-        {QStringLiteral("id_card"), a.idCard},
-        {QStringLiteral("card_no"), a.cardNo},
-        {QStringLiteral("status"), a.status},
-        {QStringLiteral("is_able_delete"), a.isAbleDelete},
-    };
+    Appointment a;
+    a.id = q.text(0);
+    a.userId = q.text(1);
+    a.dateId = q.text(2);
+    a.doctId = static_cast<int>(q.number(3));
+    a.date = QDate::fromString(q.text(4), QStringLiteral("yyyy-MM-dd"));
+    a.half = q.text(5);
+    a.kind = q.text(6);
+    a.source = Source{static_cast<int>(q.number(7)), q.text(8)};
+    a.name = q.text(9);
+    a.phone = q.text(10);
+    a.idCard = q.text(11);
+    a.cardNo = q.text(12);
+    a.status = q.text(13);
+    a.isAbleDelete = q.text(14);
+    return a;
 }
 
-void takeSource(ClinicDate* date, int no)
+// A fixture appointment as the patients left it.
+Appointment withCancellation(Appointment a, ServerContext& ctx)
 {
-    if (!date)
-        return;
-    date->nos.erase(std::remove_if(date->nos.begin(), date->nos.end(), [no](const Source& s) { return s.no == no; }),
-                    date->nos.end());
-}
-
-void releaseSource(ClinicDate* date, const Source& source)
-{
-    if (!date)
-        return;
-    takeSource(date, source.no);
-    date->nos.append(source);
-    std::sort(date->nos.begin(), date->nos.end(), [](const Source& x, const Source& y) { return x.no < y.no; });
-}
-
-void loadStoredBookings(BookingState& state, ServerContext& ctx)
-{
-    const QJsonObject stored = ctx.state().loadObject(BookingsName);
-    for (const QJsonValue& v : stored.value(QStringLiteral("cancelled")).toArray()) {
-        for (Appointment& a : state.appointments) {
-            if (a.fromFixture && a.id == v.toString() && a.status == Booked) {
-                a.status = Cancelled;
-                a.isAbleDelete = QStringLiteral("1");
-                releaseSource(state.date(a.dateId), a.source);
-            }
-        }
+    if (a.status == Booked && Sql::one(ctx.db(), QStringLiteral("SELECT 1 FROM cancelled_fixture_bookings WHERE id = ?"), {a.id}).isValid()) {
+        a.status = Cancelled;
+        a.isAbleDelete = QStringLiteral("1");
     }
-    state.nextId = std::max(state.nextId, static_cast<qint64>(stored.value(QStringLiteral("next_id")).toDouble()));
-    for (const QJsonValue& v : stored.value(QStringLiteral("made")).toArray()) {
-        const QJsonObject o = v.toObject();
-        Appointment a;
-        a.id = o.value(QStringLiteral("id")).toString();
-        a.userId = o.value(QStringLiteral("user_id")).toString();
-        a.dateId = o.value(QStringLiteral("date_id")).toString();
-        a.doctId = o.value(QStringLiteral("doct_id")).toInt();
-        a.date = QDate::fromString(o.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"));
-        a.half = o.value(QStringLiteral("half")).toString();
-        a.kind = o.value(QStringLiteral("kind")).toString();
-        a.source = Source{o.value(QStringLiteral("source")).toInt(), o.value(QStringLiteral("source_view")).toString()};
-        a.name = o.value(QStringLiteral("name")).toString();
-        a.phone = o.value(QStringLiteral("phone")).toString();
-        a.idCard = o.value(QStringLiteral("id_card")).toString();
-        a.cardNo = o.value(QStringLiteral("card_no")).toString();
-        a.status = o.value(QStringLiteral("status")).toString();
-        a.isAbleDelete = o.value(QStringLiteral("is_able_delete")).toString();
-        if (a.id.isEmpty() || !a.date.isValid() || !ctx.hospital().doctor(a.doctId)
-            || state.appointments.size() >= MaxMadeAppointments + 100)
-            continue;
-        if (a.status == Booked)
-            takeSource(state.date(a.dateId), a.source.no);
-        state.appointments.append(a);
-        state.nextId = std::max(state.nextId, a.id.toLongLong() + 1);
-    }
+    return a;
 }
 
-bool saveBookings(const BookingState& state, ServerContext& ctx)
+// The caller's appointment by id: a made one, else one of the fixture's.
+std::optional<Appointment> findAppointment(const BookingState& state, ServerContext& ctx, const QString& id, const QString& userId)
 {
-    QJsonArray made, cancelled;
-    for (const Appointment& a : state.appointments) {
-        if (!a.fromFixture)
-            made.append(storedForm(a));
-        else if (a.status == Cancelled)
-            cancelled.append(a.id);
+    Sql q(ctx.db(), QStringLiteral("SELECT %1 FROM bookings WHERE id = ? AND user_id = ?").arg(QLatin1String(BookingColumns)),
+          {id.toLongLong(), userId});
+    if (q.next() && q.text(0) == id)
+        return madeOf(q);
+    for (const Appointment& a : state.fixture) {
+        if (a.id == id && a.userId == userId)
+            return withCancellation(a, ctx);
     }
-    return ctx.state().save(BookingsName, QJsonObject{{QStringLiteral("made"), made},
-                                                      {QStringLiteral("cancelled"), cancelled},
-                                                      {QStringLiteral("next_id"), static_cast<double>(state.nextId)}});
+    return std::nullopt;
 }
 
-// Room for one more booking: the oldest made appointment that is cancelled or past goes.
-bool makeRoom(BookingState& state)
+// The sources of a doctor's clinics that a live appointment holds, as "<date id>/<no>".
+QSet<QString> takenSources(const BookingState& state, ServerContext& ctx, int doctId)
 {
-    const auto made = std::count_if(state.appointments.cbegin(), state.appointments.cend(),
-                                    [](const Appointment& a) { return !a.fromFixture; });
-    if (made < MaxMadeAppointments)
+    QSet<QString> taken;
+    Sql q(ctx.db(), QStringLiteral("SELECT date_id, source FROM bookings WHERE doct_id = ? AND status = ?"), {doctId, Booked});
+    while (q.next())
+        taken.insert(q.text(0) + QLatin1Char('/') + QString::number(q.number(1)));
+    for (const Appointment& a : state.fixture) {
+        if (a.doctId == doctId && !a.dateId.isEmpty() && withCancellation(a, ctx).status == Booked)
+            taken.insert(a.dateId + QLatin1Char('/') + QString::number(a.source.no));
+    }
+    return taken;
+}
+
+// Room for one more booking of the patient: his oldest made appointment that is cancelled
+// or past goes; false when all of them are still ahead.
+bool makeRoom(ServerContext& ctx, const QString& userId)
+{
+    if (Sql::one(ctx.db(), QStringLiteral("SELECT count(*) FROM bookings WHERE user_id = ?"), {userId}).toLongLong() < MaxMadePerPatient)
         return true;
-    const QDate today = QDate::currentDate();
-    for (auto it = state.appointments.begin(); it != state.appointments.end(); ++it) {
-        if (!it->fromFixture && (it->status != Booked || it->date < today)) {
-            state.appointments.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const QVariant oldest = Sql::one(ctx.db(), QStringLiteral("SELECT id FROM bookings WHERE user_id = ? AND (status <> ? OR date < ?) ORDER BY id LIMIT 1"),
+                                     {userId, Booked, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    if (!oldest.isValid())
+        return false;
+    Sql(ctx.db(), QStringLiteral("DELETE FROM bookings WHERE id = ?"), {oldest});
+    return true;
 }
 
 QJsonObject appointmentDetail(const Appointment& a, const Hospital& hospital)
@@ -344,7 +308,12 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
     auto state = std::make_shared<BookingState>();
     buildSchedule(*state, context.hospital(), context.fixtures().object(QStringLiteral("schedule")));
     loadAppointments(*state, context, context.fixtures().array(QStringLiteral("appointments")));
-    loadStoredBookings(*state, context);
+    {
+        // Made ids go on after the fixture's.
+        Transaction t(context.db(), true);
+        Sql(context.db(), QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'bookings'"), {state->lastFixtureId});
+        t.commit();
+    }
     for (const QJsonValue& v : context.fixtures().array(QStringLiteral("queue"))) {
         const QJsonObject o = v.toObject();
         const int start = o.value(QStringLiteral("start")).toInt(1);
@@ -386,12 +355,14 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
         if (!doctor)
             return fail(Result::DoctorUnknown, QStringLiteral("未找到该医生"));
         QJsonArray list;
+        const QSet<QString> taken = takenSources(*state, ctx, doctor->id);
         for (const ClinicDate& d : state->dates) {
             if (d.doctId != doctor->id)
                 continue;
             QJsonArray nos;
             for (const Source& s : d.nos)
-                nos.append(QJsonObject{{QStringLiteral("source"), QString::number(s.no)}, {QStringLiteral("source_view"), s.view}});
+                if (!taken.contains(d.id + QLatin1Char('/') + QString::number(s.no)))
+                    nos.append(QJsonObject{{QStringLiteral("source"), QString::number(s.no)}, {QStringLiteral("source_view"), s.view}});
             list.append(QJsonObject{
                 {QStringLiteral("id"), d.id},
                 {QStringLiteral("pre_date"), dayText(d.date)},
@@ -420,7 +391,7 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
                 if (auto refused = call.boundedText(key, MaxPatientField, *out))
                     return *refused;
             }
-            ClinicDate* date = state->date(call.text(QStringLiteral("id")));
+            const ClinicDate* date = state->date(call.text(QStringLiteral("id")));
             if (!date)
                 return fail(Result::BadRequest, QStringLiteral("排班信息不存在，请重新选择"));
             if (name.trimmed().isEmpty())
@@ -432,38 +403,24 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
             const qint64 wanted = call.id(QStringLiteral("source")).value_or(-1);
             const auto source = std::find_if(date->nos.begin(), date->nos.end(),
                                              [wanted](const Source& s) { return s.no == wanted; });
-            if (source == date->nos.end())
+            if (source == date->nos.end()
+                || takenSources(*state, ctx, date->doctId).contains(date->id + QLatin1Char('/') + QString::number(source->no)))
                 return fail(Result::SourceTaken, QStringLiteral("该号源已被预约，请重新选择"));
-            if (!makeRoom(*state))
+            if (!makeRoom(ctx, call.userId))
                 return fail(Result::Busy, QStringLiteral("预约人数已满，请稍后再试"));
-
-            Appointment a;
-            a.id = QString::number(state->nextId++);
-            a.userId = call.userId;
-            a.dateId = date->id;
-            a.doctId = date->doctId;
-            a.date = date->date;
-            a.half = date->half;
-            a.kind = date->kind;
-            a.source = *source;
-            a.name = name;
-            a.phone = phone;
-            a.idCard = idCard;
-            a.cardNo = cardNo;
-            a.status = Booked;
-            a.isAbleDelete = QStringLiteral("0");
-            date->nos.erase(source);
-            state->appointments.append(a);
-            if (!saveBookings(*state, ctx))
-                return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
-            return ok(QJsonObject{{QStringLiteral("id"), a.id}}, QStringLiteral("预约成功"));
+            const Sql inserted(ctx.db(),
+                               QStringLiteral("INSERT INTO bookings(user_id, date_id, doct_id, date, half, kind, source, source_view, name, phone,"
+                                              " id_card, card_no, status, is_able_delete) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               {call.userId, date->id, date->doctId, dayText(date->date), date->half, date->kind, source->no, source->view,
+                                name, phone, idCard, cardNo, Booked, QStringLiteral("0")});
+            return ok(QJsonObject{{QStringLiteral("id"), QString::number(inserted.insertedId())}}, QStringLiteral("预约成功"));
         },
         true);
 
     registry.add(
         QStringLiteral("G002010"),
         [state](const ApiCall& call, ServerContext& ctx) {
-            const Appointment* a = state->appointment(call.text(QStringLiteral("id")), call.userId);
+            const auto a = findAppointment(*state, ctx, call.text(QStringLiteral("id")), call.userId);
             if (!a)
                 return fail(Result::AppointmentUnknown, QStringLiteral("预约记录不存在"));
             return ok(appointmentDetail(*a, ctx.hospital()));
@@ -473,16 +430,15 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
     registry.add(
         QStringLiteral("G002008"),
         [state](const ApiCall& call, ServerContext& ctx) {
-            Appointment* a = state->appointment(call.text(QStringLiteral("id")), call.userId);
+            const auto a = findAppointment(*state, ctx, call.text(QStringLiteral("id")), call.userId);
             if (!a)
                 return fail(Result::AppointmentUnknown, QStringLiteral("预约记录不存在"));
             if (a->status != Booked || a->isAbleDelete != QLatin1String("0"))
                 return fail(Result::NotCancellable, QStringLiteral("该预约已不能取消"));
-            releaseSource(state->date(a->dateId), a->source);
-            a->status = Cancelled;
-            a->isAbleDelete = QStringLiteral("1");
-            if (!saveBookings(*state, ctx))
-                return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+            if (a->fromFixture)
+                Sql(ctx.db(), QStringLiteral("INSERT OR IGNORE INTO cancelled_fixture_bookings(id) VALUES (?)"), {a->id});
+            else
+                Sql(ctx.db(), QStringLiteral("UPDATE bookings SET status = ?, is_able_delete = '1' WHERE id = ?"), {Cancelled, a->id.toLongLong()});
             return ok({}, QStringLiteral("取消预约成功"));
         },
         true);
@@ -491,24 +447,33 @@ void registerBookingApi(ApiRegistry& registry, ServerContext& context)
         QStringLiteral("G002009"),
         [state](const ApiCall& call, ServerContext& ctx) {
             QJsonArray list;
-            for (auto it = state->appointments.crbegin(); it != state->appointments.crend(); ++it) {
-                if (it->userId != call.userId)
-                    continue;
-                const QJsonObject d = appointmentDetail(*it, ctx.hospital());
+            const auto add = [&list, &ctx](const Appointment& a) {
+                const QJsonObject d = appointmentDetail(a, ctx.hospital());
                 QJsonObject row;
                 for (const char* key : {"id", "doct_name", "dept_name", "pre_date", "am_pm_flag", "status", "is_able_delete"})
                     row.insert(QLatin1String(key), d.value(QLatin1String(key)));
                 list.append(row);
+            };
+            // Newest first: the made ones, then the fixture's.
+            Sql q(ctx.db(), QStringLiteral("SELECT %1 FROM bookings WHERE user_id = ? ORDER BY id DESC").arg(QLatin1String(BookingColumns)),
+                  {call.userId});
+            while (q.next())
+                add(madeOf(q));
+            for (auto it = state->fixture.crbegin(); it != state->fixture.crend(); ++it) {
+                if (it->userId == call.userId)
+                    add(withCancellation(*it, ctx));
             }
             if (list.isEmpty())
                 return fail(Result::NoAppointments, QStringLiteral("暂无预约记录"));
             return ok(page(list, call, 10));
         },
         true);
+    registry.markWriting({QStringLiteral("G002007"), QStringLiteral("G002008")});
 
     // The queue moves on by one number each time somebody looks.
     registry.add(QStringLiteral("G002012"), [state](const ApiCall&, ServerContext& ctx) {
         QJsonArray list;
+        std::lock_guard lock(state->queueMutex);
         for (QueueEntry& q : state->queue) {
             const Doctor* doctor = ctx.hospital().doctor(q.doctId);
             const Department* dept = doctor ? ctx.hospital().department(doctor->deptId) : nullptr;

@@ -7,10 +7,13 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace lanyi::server {
 namespace {
@@ -18,11 +21,14 @@ namespace {
 constexpr int MaxQuestionsKept = 2000;
 constexpr int MaxQuestionLength = 500;
 constexpr int MaxPictures = 3;
+// A picture address is one of our upload addresses, well under this.
+constexpr qsizetype MaxAddress = 1000;
 constexpr int QuestionUnknown = 657;  // the reply code of a question that is not there (or not yours)
 
-// The fixture of the family, plus the questions asked since the server started. Handlers run
-// one at a time under the server's state lock; the upload handler is the exception that only
-// reads what never changes.
+QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+
+// The fixture of the family, read-only after loading; the patients' questions, their
+// threads and the comments of their ratings are rows of the database.
 struct ConsultData {
     QSet<int> departments;
     int userIdBase = 200000;
@@ -30,9 +36,7 @@ struct ConsultData {
     QHash<int, QJsonObject> experts;  // doctor id → score, question_point, comments
     QJsonArray defaultComments;
     QJsonArray answered;
-    QJsonArray questions;  // the records of every patient, newest last
-    QHash<qint64, QJsonArray> threads;  // question id → its messages
-    qint64 nextId = 8000;
+    QHash<qint64, QJsonArray> answeredThreads;  // answered question id → its messages
 
     void load(const Fixtures& fixtures)
     {
@@ -45,53 +49,59 @@ struct ConsultData {
             experts.insert(v.toObject().value(QStringLiteral("doctor_id")).toInt(), v.toObject());
         defaultComments = o.value(QStringLiteral("default_comments")).toArray();
         answered = o.value(QStringLiteral("answered")).toArray();
-        questions = o.value(QStringLiteral("questions")).toArray();
         const QJsonObject t = o.value(QStringLiteral("threads")).toObject();
         for (auto it = t.begin(); it != t.end(); ++it)
-            threads.insert(it.key().toLongLong(), it.value().toArray());
-        for (const QJsonValue q : questions)
-            nextId = std::max<qint64>(nextId, integerOf(q.toObject().value(QStringLiteral("id"))) + 1);
+            answeredThreads.insert(it.key().toLongLong(), it.value().toArray());
     }
 
-    // What patients did (questions, messages, ratings) outlives a restart in the state folder;
-    // the fixtures give the start.
-    void restore(const StateStore& state)
+    // The sample patients' questions and their threads, into a database that has never had
+    // them (a state folder of before keeps its own).
+    static void seed(ServerContext& ctx, const QJsonObject& fixture)
     {
-        const QJsonObject o = state.loadObject(QStringLiteral("consult"));
-        if (o.isEmpty())
+        Transaction t(ctx.db(), true);
+        if (Sql(ctx.db(), QStringLiteral("INSERT OR IGNORE INTO counters(name, value) VALUES ('consult_seeded', 1)")).changed() == 0)
             return;
-        questions = o.value(QStringLiteral("questions")).toArray();
-        const QJsonObject t = o.value(QStringLiteral("threads")).toObject();
-        threads.clear();
-        for (auto it = t.begin(); it != t.end(); ++it)
-            threads.insert(it.key().toLongLong(), it.value().toArray());
-        const QJsonObject e = o.value(QStringLiteral("experts")).toObject();
-        for (auto it = e.begin(); it != e.end(); ++it)
-            experts.insert(it.key().toInt(), it.value().toObject());
-        nextId = std::max(nextId, integerOf(o.value(QStringLiteral("next_id"))));
-        for (const QJsonValue q : std::as_const(questions))
-            nextId = std::max<qint64>(nextId, integerOf(q.toObject().value(QStringLiteral("id"))) + 1);
+        const QJsonObject threads = fixture.value(QStringLiteral("threads")).toObject();
+        for (const QJsonValue v : fixture.value(QStringLiteral("questions")).toArray())
+            insertQuestion(ctx, v.toObject(), threads.value(textOf(v.toObject().value(QStringLiteral("id")))).toArray());
+        if (!t.commit())
+            throw DatabaseError("cannot seed the questions");
     }
-    QJsonObject saved(ServerContext& ctx, QJsonObject reply = {}) const
+
+    static void insertQuestion(ServerContext& ctx, QJsonObject q, const QJsonArray& thread)
     {
-        QJsonObject t, e;
-        for (auto it = threads.begin(); it != threads.end(); ++it)
-            t.insert(QString::number(it.key()), it.value());
-        for (auto it = experts.begin(); it != experts.end(); ++it)
-            e.insert(QString::number(it.key()), it.value());
-        const QJsonObject state{{QStringLiteral("questions"), questions},
-                                {QStringLiteral("threads"), t},
-                                {QStringLiteral("experts"), e},
-                                {QStringLiteral("next_id"), QString::number(nextId)}};
-        if (!ctx.state().save(QStringLiteral("consult"), state))
-            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
-        return ok(reply);
+        const qint64 id = integerOf(q.take(QStringLiteral("id")), -1);
+        const QString userId = textOf(q.value(QStringLiteral("user_id")));
+        if (id <= 0)
+            return;
+        Sql(ctx.db(), QStringLiteral("INSERT OR REPLACE INTO questions(id, user_id, body) VALUES (?, ?, ?)"), {id, userId, compact(q)});
+        for (const QJsonValue m : thread)
+            Sql(ctx.db(), QStringLiteral("INSERT INTO messages(question_id, body) VALUES (?, ?)"), {id, compact(m.toObject())});
+    }
+
+    // A question of the database with its id, or nothing.
+    static std::optional<QJsonObject> question(ServerContext& ctx, qint64 id)
+    {
+        Sql q(ctx.db(), QStringLiteral("SELECT body FROM questions WHERE id = ?"), {id});
+        if (!q.next())
+            return std::nullopt;
+        QJsonObject o = QJsonDocument::fromJson(q.text(0).toUtf8()).object();
+        o.insert(QStringLiteral("id"), id);
+        return o;
+    }
+    static void update(ServerContext& ctx, QJsonObject q)
+    {
+        const qint64 id = integerOf(q.take(QStringLiteral("id")));
+        Sql(ctx.db(), QStringLiteral("UPDATE questions SET body = ? WHERE id = ?"), {compact(q), id});
     }
 
     qint64 userIdOf(const Doctor& d) const { return userIdBase + d.id; }
     const Doctor* byUserId(const Hospital& h, qint64 userId) const
     {
-        const Doctor* d = h.doctor(static_cast<int>(userId - userIdBase));
+        // Both sides at 64 bits: an id beyond int must not wrap onto a known doctor.
+        if (userId < userIdBase || userId > std::numeric_limits<qint64>::max() / 2)
+            return nullptr;
+        const Doctor* d = h.doctor(userId - userIdBase);
         return d && departments.contains(d->deptId) ? d : nullptr;
     }
     double score(const Doctor& d) const
@@ -99,10 +109,20 @@ struct ConsultData {
         return experts.value(d.id).value(QStringLiteral("score")).toDouble(defaultScore);
     }
     int point(const Doctor& d) const { return experts.value(d.id).value(QStringLiteral("question_point")).toInt(0); }
-    QJsonArray comments(const Doctor& d) const
+    // The ratings' comments, newest first, before the sample's.
+    QJsonArray comments(ServerContext& ctx, const Doctor& d) const
     {
+        QJsonArray list;
+        Sql q(ctx.db(), QStringLiteral("SELECT body FROM comments WHERE doctor_id = ? ORDER BY id DESC"), {d.id});
+        while (q.next())
+            list.append(QJsonDocument::fromJson(q.text(0).toUtf8()).object());
         const auto it = experts.constFind(d.id);
-        return it != experts.constEnd() ? it->value(QStringLiteral("comments")).toArray() : defaultComments;
+        const QJsonArray sample = it != experts.constEnd() && it->contains(QStringLiteral("comments"))
+                                      ? it->value(QStringLiteral("comments")).toArray()
+                                      : defaultComments;
+        for (const QJsonValue v : sample)
+            list.append(v);
+        return list;
     }
 };
 
@@ -149,7 +169,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
 {
     auto data = std::make_shared<ConsultData>();
     data->load(context.fixtures());
-    data->restore(context.state());
+    ConsultData::seed(context, context.fixtures().object(QStringLiteral("consult")));
 
     registry.add(QStringLiteral("HT002001"), [data](const ApiCall& call, ServerContext& ctx) {
         QJsonArray list;
@@ -165,7 +185,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
     registry.add(QStringLiteral("HT002002"), [data](const ApiCall& call, ServerContext& ctx) {
         const qint64 faculty = call.integer(QStringLiteral("faculty_id"), -1);
         QJsonArray list;
-        if (data->departments.contains(static_cast<int>(faculty))) {
+        if (faculty >= 0 && faculty <= std::numeric_limits<int>::max() && data->departments.contains(static_cast<int>(faculty))) {
             for (const Doctor& d : ctx.hospital().doctors()) {
                 if (d.deptId == faculty)
                     list.append(expertRow(d, *data, ctx.hospital(), call.baseUrl));
@@ -178,7 +198,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
         const Doctor* d = data->byUserId(ctx.hospital(), call.integer(QStringLiteral("id"), -1));
         if (!d)
             return fail(Result::DoctorUnknown, QStringLiteral("未找到该医生"));
-        QJsonObject reply = page(data->comments(*d), call, 5);
+        QJsonObject reply = page(data->comments(ctx, *d), call, 5);
         reply.insert(QStringLiteral("comments"), reply.take(QStringLiteral("list")));
         QJsonObject doctor = expertRow(*d, *data, ctx.hospital(), call.baseUrl);
         doctor.insert(QStringLiteral("introduction"), d->intro);
@@ -213,12 +233,13 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             if (pictures.size() > MaxPictures)
                 return fail(Result::BadRequest, QStringLiteral("最多上传3张图片"));
             QJsonArray kept;
-            for (const QJsonValue p : pictures)
-                kept.append(QJsonObject{{QStringLiteral("file_address"), textOf(p.toObject().value(QStringLiteral("file_address")))},
-                                        {QStringLiteral("type"), QStringLiteral("01")}});
-            const qint64 id = data->nextId++;
-            data->questions.append(QJsonObject{
-                {QStringLiteral("id"), id},
+            for (const QJsonValue p : pictures) {
+                const QString address = textOf(p.toObject().value(QStringLiteral("file_address")));
+                if (address.size() > MaxAddress)
+                    return fail(Result::TooLarge, QStringLiteral("图片地址过长"));
+                kept.append(QJsonObject{{QStringLiteral("file_address"), address}, {QStringLiteral("type"), QStringLiteral("01")}});
+            }
+            const QJsonObject asked{
                 {QStringLiteral("user_id"), call.userId},
                 {QStringLiteral("doctor_id"), d->id},
                 {QStringLiteral("content"), question},
@@ -226,10 +247,14 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
                 {QStringLiteral("status"), QStringLiteral("01")},
                 {QStringLiteral("create_time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
                 {QStringLiteral("is_read"), 0},
-                {QStringLiteral("pictures"), kept}});
-            while (data->questions.size() > MaxQuestionsKept)
-                data->questions.removeAt(0);
-            return data->saved(ctx, QJsonObject{{QStringLiteral("id"), id}});
+                {QStringLiteral("pictures"), kept}};
+            const qint64 id = Sql(ctx.db(), QStringLiteral("INSERT INTO questions(user_id, body) VALUES (?, ?)"), {call.userId, compact(asked)})
+                                  .insertedId();
+            // The patient's oldest go beyond his share (their threads with them).
+            Sql(ctx.db(),
+                QStringLiteral("DELETE FROM questions WHERE id IN (SELECT id FROM questions WHERE user_id = ? ORDER BY id DESC LIMIT -1 OFFSET ?)"),
+                {call.userId, MaxQuestionsKept});
+            return ok(QJsonObject{{QStringLiteral("id"), id}});
         },
         true);
 
@@ -239,11 +264,11 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             const QString type = call.text(QStringLiteral("type"));
             QJsonArray list;
             QHash<QString, bool> unread;  // tab → something new in it
-            QList<int> shown;
-            for (int i = data->questions.size() - 1; i >= 0; --i) {
-                const QJsonObject q = data->questions.at(i).toObject();
-                if (textOf(q.value(QStringLiteral("user_id"))) != call.userId)
-                    continue;
+            QList<QJsonObject> shown;
+            Sql rows(ctx.db(), QStringLiteral("SELECT id, body FROM questions WHERE user_id = ? ORDER BY id DESC"), {call.userId});
+            while (rows.next()) {
+                QJsonObject q = QJsonDocument::fromJson(rows.text(1).toUtf8()).object();
+                q.insert(QStringLiteral("id"), rows.number(0));
                 const QString tab = tabOf(textOf(q.value(QStringLiteral("status"))));
                 if (q.value(QStringLiteral("is_read")).toInt() == 1)
                     unread[tab] = true;
@@ -255,7 +280,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
                 row.remove(QStringLiteral("pictures"));
                 row.insert(QStringLiteral("doctor_name"), d ? d->name : QString());
                 list.append(row);
-                shown.append(i);
+                shown.append(q);
             }
             QJsonObject reply = page(list, call, 20);
             // The flags of this tab and of the tabs after it, under the keys the app reads for it.
@@ -269,12 +294,13 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             for (const auto& [key, tab] : flags.value(type))
                 reply.insert(key, unread.value(tab) ? 1 : 0);
             // What this page showed has now been seen.
-            const qint64 size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), 20), 1, 10000);
-            const qint64 no = std::max<qint64>(1, call.integer(QStringLiteral("page_no"), 1));
-            for (qint64 n = (no - 1) * size; n < shown.size() && n < no * size; ++n) {
-                QJsonObject q = data->questions.at(shown[n]).toObject();
+            const PageRange range = pageRange(call, 20);
+            for (qint64 n = range.first(); n < shown.size() && n < range.first() + range.size; ++n) {
+                QJsonObject q = shown[n];
+                if (q.value(QStringLiteral("is_read")).toInt() == 0)
+                    continue;
                 q.insert(QStringLiteral("is_read"), 0);
-                data->questions.replace(shown[n], q);
+                ConsultData::update(ctx, q);
             }
             return ok(reply);
         },
@@ -285,11 +311,18 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
     registry.add(QStringLiteral("HT002005"), [data](const ApiCall& call, ServerContext& ctx) {
         const qint64 id = call.integer(QStringLiteral("id"), -1);
         QJsonObject question = findQuestion(data->answered, id);
-        if (question.isEmpty()) {
-            question = findQuestion(data->questions, id);
+        const bool answered = !question.isEmpty();
+        if (!answered) {
+            question = ConsultData::question(ctx, id).value_or(QJsonObject());
             const std::optional<QString> user = ctx.accounts().sessionUser(call.text(QStringLiteral("S")));
             if (question.isEmpty() || !user || textOf(question.value(QStringLiteral("user_id"))) != *user)
                 return fail(QuestionUnknown, QStringLiteral("未找到该提问"));
+        }
+        QJsonArray thread = answered ? data->answeredThreads.value(id) : QJsonArray();
+        if (!answered) {
+            Sql q(ctx.db(), QStringLiteral("SELECT body FROM messages WHERE question_id = ? ORDER BY id"), {id});
+            while (q.next())
+                thread.append(QJsonDocument::fromJson(q.text(0).toUtf8()).object());
         }
         QJsonObject head{{QStringLiteral("question"),
                           question.contains(QStringLiteral("content")) ? question.value(QStringLiteral("content"))
@@ -302,7 +335,7 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             head.insert(QStringLiteral("pic%1").arg(i + 1), served(address, call.baseUrl));
         }
         QJsonArray items;
-        for (const QJsonValue v : data->threads.value(id)) {
+        for (const QJsonValue v : std::as_const(thread)) {
             QJsonObject item = v.toObject();
             item.insert(QStringLiteral("file_address"), served(textOf(item.value(QStringLiteral("file_address"))), call.baseUrl));
             items.append(item);
@@ -313,46 +346,44 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
         return ok(reply);
     });
 
-    // The index of the caller's own question still open for messages, or -1.
-    auto ownOpenQuestion = [data](const ApiCall& call) {
-        const qint64 id = call.integer(QStringLiteral("id"), -1);
-        for (int i = 0; i < data->questions.size(); ++i) {
-            const QJsonObject q = data->questions.at(i).toObject();
-            if (integerOf(q.value(QStringLiteral("id"))) != id || textOf(q.value(QStringLiteral("user_id"))) != call.userId)
-                continue;
-            const QString status = textOf(q.value(QStringLiteral("status")));
-            return (status == QLatin1String("00") || status == QLatin1String("01")) ? i : -1;
-        }
-        return -1;
+    // The caller's own question still open for messages.
+    auto ownOpenQuestion = [](const ApiCall& call, ServerContext& ctx) -> std::optional<QJsonObject> {
+        const auto q = ConsultData::question(ctx, call.integer(QStringLiteral("id"), -1));
+        if (!q || textOf(q->value(QStringLiteral("user_id"))) != call.userId)
+            return std::nullopt;
+        const QString status = textOf(q->value(QStringLiteral("status")));
+        return status == QLatin1String("00") || status == QLatin1String("01") ? q : std::nullopt;
     };
 
     registry.add(
         QStringLiteral("HT002008"),
         [data, ownOpenQuestion](const ApiCall& call, ServerContext& ctx) {
-            const int at = ownOpenQuestion(call);
-            if (at < 0)
+            const auto question = ownOpenQuestion(call, ctx);
+            if (!question)
                 return fail(QuestionUnknown, QStringLiteral("该提问已关闭或不存在"));
             const QString type = call.text(QStringLiteral("type"));
             const QString content = call.text(QStringLiteral("content"));
-            const QString address = call.text(QStringLiteral("file_address"));
+            QString address;
+            if (auto refused = call.boundedText(QStringLiteral("file_address"), MaxAddress, address))
+                return *refused;
             if (type == QLatin1String("00") && (content.trimmed().isEmpty() || content.size() > MaxQuestionLength))
                 return fail(Result::BadRequest, QStringLiteral("发送内容须为1至500字"));
             if (type == QLatin1String("01") && address.isEmpty())
                 return fail(Result::BadRequest, QStringLiteral("请选择图片"));
             if (type != QLatin1String("00") && type != QLatin1String("01"))
                 return fail(Result::BadRequest, QStringLiteral("不支持的消息类型"));
-            const qint64 id = integerOf(data->questions.at(at).toObject().value(QStringLiteral("id")));
-            QJsonArray& thread = data->threads[id];
-            if (thread.size() >= MaxQuestionsKept)
+            const qint64 id = integerOf(question->value(QStringLiteral("id")));
+            if (Sql::one(ctx.db(), QStringLiteral("SELECT count(*) FROM messages WHERE question_id = ?"), {id}).toLongLong() >= MaxQuestionsKept)
                 return fail(Result::BadRequest, QStringLiteral("消息过多"));
             const QDateTime now = QDateTime::currentDateTime();
-            thread.append(QJsonObject{{QStringLiteral("type"), type},
+            const QJsonObject message{{QStringLiteral("type"), type},
                                       {QStringLiteral("content"), type == QLatin1String("00") ? content : QString()},
                                       {QStringLiteral("file_address"), type == QLatin1String("01") ? address : QString()},
                                       {QStringLiteral("is_ask"), 0},
                                       {QStringLiteral("create_time"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
-                                      {QStringLiteral("time"), now.toSecsSinceEpoch()}});
-            return data->saved(ctx);
+                                      {QStringLiteral("time"), now.toSecsSinceEpoch()}};
+            Sql(ctx.db(), QStringLiteral("INSERT INTO messages(question_id, body) VALUES (?, ?)"), {id, compact(message)});
+            return ok();
         },
         true);
 
@@ -360,14 +391,13 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
     registry.add(
         QStringLiteral("HT002009"),
         [data, ownOpenQuestion](const ApiCall& call, ServerContext& ctx) {
-            const int at = ownOpenQuestion(call);
-            if (at < 0)
+            auto q = ownOpenQuestion(call, ctx);
+            if (!q)
                 return fail(QuestionUnknown, QStringLiteral("该提问已关闭或不存在"));
-            QJsonObject q = data->questions.at(at).toObject();
-            q.insert(QStringLiteral("status"), QStringLiteral("1"));
-            q.insert(QStringLiteral("is_read"), 1);
-            data->questions.replace(at, q);
-            return data->saved(ctx);
+            q->insert(QStringLiteral("status"), QStringLiteral("1"));
+            q->insert(QStringLiteral("is_read"), 1);
+            ConsultData::update(ctx, *q);
+            return ok();
         },
         true);
 
@@ -380,32 +410,26 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             const QString content = call.text(QStringLiteral("content"));
             if (score < 1 || score > 5 || content.isEmpty() || content.size() > MaxQuestionLength)
                 return fail(Result::BadRequest, QStringLiteral("请选择1至5星并填写评论"));
-            for (int i = 0; i < data->questions.size(); ++i) {
-                QJsonObject q = data->questions.at(i).toObject();
-                if (integerOf(q.value(QStringLiteral("id"))) != id || textOf(q.value(QStringLiteral("user_id"))) != call.userId)
-                    continue;
+            const auto found = ConsultData::question(ctx, id);
+            if (found && textOf(found->value(QStringLiteral("user_id"))) == call.userId) {
+                QJsonObject q = *found;
                 if (textOf(q.value(QStringLiteral("status"))) != QLatin1String("1"))
                     return fail(QuestionUnknown, QStringLiteral("该提问不能评论"));
                 q.insert(QStringLiteral("status"), QStringLiteral("2"));
-                data->questions.replace(i, q);
+                ConsultData::update(ctx, q);
                 const int doctorId = q.value(QStringLiteral("doctor_id")).toInt();
-                const User* user = ctx.accounts().byId(call.userId);
-                QJsonObject expert = data->experts.value(doctorId);
-                expert.insert(QStringLiteral("doctor_id"), doctorId);
-                QJsonArray comments = expert.contains(QStringLiteral("comments"))
-                                          ? expert.value(QStringLiteral("comments")).toArray()
-                                          : data->defaultComments;
+                const std::optional<User> user = ctx.accounts().byId(call.userId);
                 // Shown as the family name only.
                 const QString name = user ? user->profile.value(QStringLiteral("name")).toString() : QString();
-                comments.prepend(QJsonObject{{QStringLiteral("user_name"), name.left(1) + QStringLiteral("**")},
-                                             {QStringLiteral("content"), content},
-                                             {QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate)},
-                                             {QStringLiteral("score"), score}});
-                while (comments.size() > MaxQuestionsKept)
-                    comments.removeLast();
-                expert.insert(QStringLiteral("comments"), comments);
-                data->experts.insert(doctorId, expert);
-                return data->saved(ctx);
+                const QJsonObject comment{{QStringLiteral("user_name"), name.left(1) + QStringLiteral("**")},
+                                          {QStringLiteral("content"), content},
+                                          {QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate)},
+                                          {QStringLiteral("score"), score}};
+                Sql(ctx.db(), QStringLiteral("INSERT INTO comments(doctor_id, body) VALUES (?, ?)"), {doctorId, compact(comment)});
+                Sql(ctx.db(),
+                    QStringLiteral("DELETE FROM comments WHERE id IN (SELECT id FROM comments WHERE doctor_id = ? ORDER BY id DESC LIMIT -1 OFFSET ?)"),
+                    {doctorId, MaxQuestionsKept});
+                return ok();
             }
             return fail(QuestionUnknown, QStringLiteral("未找到该提问"));
         },
@@ -420,6 +444,8 @@ void registerConsultApi(ApiRegistry& registry, ServerContext& context)
             return ok(QJsonObject{{QStringLiteral("path"), call.attachments.front().url}});
         },
         Access::Upload);
+    registry.markWriting({QStringLiteral("HT002006"), QStringLiteral("HT002007"), QStringLiteral("HT002008"), QStringLiteral("HT002009"),
+                          QStringLiteral("HT002010")});
 }
 
 }  // namespace lanyi::server

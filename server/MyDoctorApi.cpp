@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -25,7 +27,6 @@ constexpr int PairingUnknown = 671;
 constexpr int NotPaired = 672;
 constexpr int CodeUnknown = 673;
 constexpr int AlreadyPaired = 674;
-const QString StatePrefix = QStringLiteral("mydoctor-");
 
 const QString Paired = QStringLiteral("1");
 const QString UnderReview = QStringLiteral("0");
@@ -50,18 +51,14 @@ struct Staff {
 struct Patient {
     // {"id","type","status","is_read","reason"?,"applied_at"? (seconds since the epoch)}, in the order made
     QJsonArray pairings;
-    QJsonObject chats;        // "<kind>-<id>" → items, only the conversations that changed
+    QSet<QString> chats;      // "<kind>-<id>" of the conversations that changed (rows of their own)
     QJsonArray read;          // "<type>-<content_id>" of the records opened
     QJsonArray lookedUp;      // "<kind>-<id>" of the targets whose code the patient typed
-
-    QJsonObject toJson() const
-    {
-        return QJsonObject{{QStringLiteral("pairings"), pairings},
-                           {QStringLiteral("chats"), chats},
-                           {QStringLiteral("read"), read},
-                           {QStringLiteral("looked_up"), lookedUp}};
-    }
 };
+
+QString compact(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
+QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+QJsonArray arrayOf(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).array(); }
 
 qsizetype pairingAt(const QJsonArray& pairings, int kind, qint64 id)
 {
@@ -85,7 +82,6 @@ struct MyDoctorData {
     QJsonArray pairings;
     QHash<QString, QJsonArray> chats;
     QJsonArray records;  // newest first, each with its "content"
-    QHash<QString, Patient> patients;
 
     // A doctor of the hospital keeps his name and department here, and speaks in the chats
     // with his own portrait; the teams' other staff come from the sample.
@@ -145,15 +141,15 @@ struct MyDoctorData {
     }
 
     // The patient's own state, with the applications whose review time has passed accepted.
-    Patient& patient(ServerContext& ctx, const QString& userId)
+    // The acceptance follows from the time alone: it is stored with the next change.
+    // Calls that only read pass `keep` false (the acceptance is then kept by the next look
+    // of a writing call).
+    Patient patient(ServerContext& ctx, const QString& userId, bool keep = true) const
     {
-        auto it = patients.find(userId);
-        if (it == patients.end())
-            it = patients.insert(userId, loaded(ctx, userId));
-        // Should this save fail, the next change of the patient saves the acceptance with it.
-        if (review(*it, ctx.options().reviewSeconds))
-            ctx.state().save(StatePrefix + userId, it->toJson());
-        return *it;
+        Patient p = loaded(ctx, userId);
+        if (review(p, ctx.options().reviewSeconds) && keep)
+            store(ctx, userId, p);
+        return p;
     }
 
     // The sample doctors accept every application; there is no timer, the time is looked at
@@ -162,8 +158,8 @@ struct MyDoctorData {
     {
         if (reviewSeconds < 0)
             return false;
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
         bool accepted = false;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
         for (qsizetype i = 0; i < p.pairings.size(); ++i) {
             QJsonObject e = p.pairings.at(i).toObject();
             if (textOf(e.value(QStringLiteral("status"))) != UnderReview
@@ -181,37 +177,67 @@ struct MyDoctorData {
     Patient loaded(ServerContext& ctx, const QString& userId) const
     {
         Patient p;
-        const QJsonObject stored = ctx.state().loadObject(StatePrefix + userId);
-        if (stored.isEmpty()) {
+        Sql row(ctx.db(), QStringLiteral("SELECT pairings, read, looked_up FROM mydoctor_patients WHERE user_id = ?"), {userId});
+        if (!row.next()) {
             p.pairings = pairings;
-        } else {
-            for (const QJsonValue v : stored.value(QStringLiteral("pairings")).toArray()) {
-                const QJsonObject e = v.toObject();
-                const QString status = textOf(e.value(QStringLiteral("status")));
-                if (target(kindOf(integerOf(e.value(QStringLiteral("type")))), integerOf(e.value(QStringLiteral("id")), -1))
-                    && (status == Paired || status == UnderReview || status == Refused))
-                    p.pairings.append(e);
-            }
-            const QJsonObject c = stored.value(QStringLiteral("chats")).toObject();
-            for (auto chat = c.begin(); chat != c.end(); ++chat)
-                if (chat.value().isArray())
-                    p.chats.insert(chat.key(), chat.value());
-            p.read = stored.value(QStringLiteral("read")).toArray();
-            p.lookedUp = stored.value(QStringLiteral("looked_up")).toArray();
+            return p;
         }
+        for (const QJsonValue v : arrayOf(row.text(0))) {
+            const QJsonObject e = v.toObject();
+            const QString status = textOf(e.value(QStringLiteral("status")));
+            if (target(kindOf(integerOf(e.value(QStringLiteral("type")))), integerOf(e.value(QStringLiteral("id")), -1))
+                && (status == Paired || status == UnderReview || status == Refused))
+                p.pairings.append(e);
+        }
+        p.read = arrayOf(row.text(1));
+        p.lookedUp = arrayOf(row.text(2));
+        Sql chatRows(ctx.db(), QStringLiteral("SELECT chat FROM chats WHERE user_id = ?"), {userId});
+        while (chatRows.next())
+            p.chats.insert(chatRows.text(0));
         return p;
     }
 
-    QJsonObject saved(ServerContext& ctx, const QString& userId, QJsonObject reply = {})
+    static void store(ServerContext& ctx, const QString& userId, const Patient& p)
     {
-        if (!ctx.state().save(StatePrefix + userId, patients.value(userId).toJson()))
-            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        Sql(ctx.db(),
+            QStringLiteral("INSERT INTO mydoctor_patients(user_id, pairings, read, looked_up) VALUES (?, ?, ?, ?) "
+                           "ON CONFLICT(user_id) DO UPDATE SET pairings = excluded.pairings, read = excluded.read, looked_up = excluded.looked_up"),
+            {userId, compact(p.pairings), compact(p.read), compact(p.lookedUp)});
+    }
+
+    static QJsonObject saved(ServerContext& ctx, const QString& userId, const Patient& p, QJsonObject reply = {})
+    {
+        store(ctx, userId, p);
         return ok(reply);
     }
 
-    QJsonArray chat(const Patient& p, const QString& key) const
+    QJsonArray chat(ServerContext& ctx, const QString& userId, const Patient& p, const QString& key) const
     {
-        return p.chats.contains(key) ? p.chats.value(key).toArray() : chats.value(key);
+        if (!p.chats.contains(key))
+            return chats.value(key);
+        QJsonArray items;
+        Sql q(ctx.db(), QStringLiteral("SELECT body FROM chat_items WHERE user_id = ? AND chat = ? ORDER BY id"), {userId, key});
+        while (q.next())
+            items.append(QJsonDocument::fromJson(q.text(0).toUtf8()).object());
+        return items;
+    }
+
+    // One more item in a conversation: the sample's items become rows of the patient's own
+    // the first time, then each message is one row; the oldest go beyond the cap.
+    void append(ServerContext& ctx, const QString& userId, Patient& p, const QString& key, const QJsonObject& item) const
+    {
+        store(ctx, userId, p);
+        if (!p.chats.contains(key)) {
+            Sql(ctx.db(), QStringLiteral("INSERT INTO chats(user_id, chat) VALUES (?, ?)"), {userId, key});
+            for (const QJsonValue v : chats.value(key))
+                Sql(ctx.db(), QStringLiteral("INSERT INTO chat_items(user_id, chat, body) VALUES (?, ?, ?)"), {userId, key, compact(v.toObject())});
+            p.chats.insert(key);
+        }
+        Sql(ctx.db(), QStringLiteral("INSERT INTO chat_items(user_id, chat, body) VALUES (?, ?, ?)"), {userId, key, compact(item)});
+        Sql(ctx.db(),
+            QStringLiteral("DELETE FROM chat_items WHERE id IN (SELECT id FROM chat_items WHERE user_id = ? AND chat = ? "
+                           "ORDER BY id DESC LIMIT -1 OFFSET ?)"),
+            {userId, key, MaxChatItems});
     }
 
     // One item as the chat shows it: the sender's name and photo filled in, addresses absolute.
@@ -248,10 +274,10 @@ std::variant<qsizetype, QJsonObject> chatPairing(const Patient& p, int kind, std
 // The chat items of a page counted from the end: page 1 holds the newest, still oldest first.
 QJsonObject pageFromEnd(const QJsonArray& all, const ApiCall& call)
 {
-    const qint64 size = std::clamp<qint64>(call.integer(QStringLiteral("page_size"), 20), 1, 10000);
-    const qint64 no = std::clamp<qint64>(call.integer(QStringLiteral("page_no"), 1), 1, 1000000);
+    const PageRange range = pageRange(call, 20);
+    const qint64 size = range.size;
     const qint64 total = all.size();
-    const qint64 end = total - (no - 1) * size;
+    const qint64 end = total - range.first();
     QJsonArray slice;
     for (qint64 i = std::max<qint64>(0, end - size); i < end; ++i)
         slice.append(all.at(i));
@@ -290,7 +316,7 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
     registry.add(
         QStringLiteral("HT001007"),
         [data](const ApiCall& call, ServerContext& ctx) {
-            Patient& p = data->patient(ctx, call.userId);
+            Patient p = data->patient(ctx, call.userId);
             const std::optional<qint64> id = call.id(QStringLiteral("id"));
             const bool refusedOnly = call.text(QStringLiteral("type")).trimmed() == QLatin1String("3");
             qsizetype at = -1;
@@ -305,7 +331,7 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
             if (at < 0)
                 return fail(PairingUnknown, QStringLiteral("未找到该结对"));
             p.pairings.removeAt(at);
-            return data->saved(ctx, call.userId);
+            return MyDoctorData::saved(ctx, call.userId, p);
         },
         Access::Session);
 
@@ -331,12 +357,12 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
             const Target* t = data->byCode(call.text(QStringLiteral("invitation_code")).trimmed());
             if (!t)
                 return fail(CodeUnknown, QStringLiteral("邀请码无效，请核对后重新输入"));
-            Patient& p = data->patient(ctx, call.userId);
+            Patient p = data->patient(ctx, call.userId);
             const QString key = keyOf(t->kind, t->id);
             if (!call.body.contains(QStringLiteral("reason"))) {
                 if (!p.lookedUp.contains(key))
                     p.lookedUp.append(key);
-                return data->saved(ctx, call.userId,
+                return MyDoctorData::saved(ctx, call.userId, p,
                                    QJsonObject{{QStringLiteral("name"), t->name}, {QStringLiteral("type"), t->kind}, {QStringLiteral("id"), t->id}});
             }
             QString reason;
@@ -359,7 +385,7 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
                 p.pairings.append(entry);
             else
                 p.pairings.replace(at, entry);
-            return data->saved(ctx, call.userId, QJsonObject{{QStringLiteral("M"), QStringLiteral("申请已提交，请等待医生审核。")}});
+            return MyDoctorData::saved(ctx, call.userId, p, QJsonObject{{QStringLiteral("M"), QStringLiteral("申请已提交，请等待医生审核。")}});
         },
         Access::Session);
 
@@ -373,7 +399,7 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
             const Target* t = id ? data->target(kind, *id) : nullptr;
             if (!t)
                 return fail(PairingUnknown, QStringLiteral("未找到该医生"));
-            Patient& p = data->patient(ctx, call.userId);
+            Patient p = data->patient(ctx, call.userId);
             const QString key = keyOf(kind, *id);
             if (!p.lookedUp.contains(key))
                 return fail(CodeUnknown, QStringLiteral("请先输入该医生的邀请码"));
@@ -389,21 +415,21 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
                 p.pairings.append(entry);
             else
                 p.pairings.replace(at, entry);
-            return data->saved(ctx, call.userId);
+            return MyDoctorData::saved(ctx, call.userId, p);
         },
         Access::Session);
 
     // The history of a doctor ("id") or a team ("team_id"); reading it clears the tile's dot.
     const auto history = [data](int kind, const QString& idKey) {
         return [data, kind, idKey](const ApiCall& call, ServerContext& ctx) {
-            Patient& p = data->patient(ctx, call.userId);
+            Patient p = data->patient(ctx, call.userId);
             const auto pairing = chatPairing(p, kind, call.id(idKey));
             if (const QJsonObject* refused = std::get_if<QJsonObject>(&pairing))
                 return *refused;
             const qsizetype at = std::get<qsizetype>(pairing);
-            const User* user = ctx.accounts().byId(call.userId);
+            const std::optional<User> user = ctx.accounts().byId(call.userId);
             const QString name = user ? user->profile.value(QStringLiteral("name")).toString() : QString();
-            const QJsonObject shownPage = pageFromEnd(data->chat(p, keyOf(kind, *call.id(idKey))), call);
+            const QJsonObject shownPage = pageFromEnd(data->chat(ctx, call.userId, p, keyOf(kind, *call.id(idKey))), call);
             QJsonArray list;
             for (const QJsonValue v : shownPage.value(QStringLiteral("list")).toArray())
                 list.append(data->shown(v.toObject(), name, call.baseUrl));
@@ -413,7 +439,7 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
                 return ok(reply);
             entry.insert(QStringLiteral("is_read"), 0);
             p.pairings.replace(at, entry);
-            return data->saved(ctx, call.userId, reply);
+            return MyDoctorData::saved(ctx, call.userId, p, reply);
         };
     };
     registry.add(QStringLiteral("HT001005"), history(1, QStringLiteral("id")), Access::Session);
@@ -424,7 +450,7 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
     registry.add(
         QStringLiteral("HT001004"),
         [data](const ApiCall& call, ServerContext& ctx) {
-            Patient& p = data->patient(ctx, call.userId);
+            Patient p = data->patient(ctx, call.userId);
             const int kind = kindOf(call.integer(QStringLiteral("type")));
             const auto pairing = chatPairing(p, kind, call.id(QStringLiteral("id")));
             if (const QJsonObject* refused = std::get_if<QJsonObject>(&pairing))
@@ -445,22 +471,19 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
                 return fail(Result::BadRequest, QStringLiteral("不支持的消息类型"));
             }
             const QString key = keyOf(kind, *call.id(QStringLiteral("id")));
-            QJsonArray items = data->chat(p, key);
-            items.append(QJsonObject{{QStringLiteral("is_me"), true},
+            data->append(ctx, call.userId, p, key,
+                         QJsonObject{{QStringLiteral("is_me"), true},
                                      {QStringLiteral("msg_type"), msgType},
                                      {QStringLiteral("content"), content},
                                      {QStringLiteral("date"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))}});
-            while (items.size() > MaxChatItems)
-                items.removeFirst();
-            p.chats.insert(key, items);
-            return data->saved(ctx, call.userId);
+            return ok();
         },
         Access::Upload);
 
     registry.add(
         QStringLiteral("HT001010"),
         [data](const ApiCall& call, ServerContext& ctx) {
-            const Patient& p = data->patient(ctx, call.userId);
+            const Patient p = data->patient(ctx, call.userId, false);
             QJsonArray arr;
             for (const QJsonValue v : std::as_const(data->records)) {
                 QJsonObject r = v.toObject();
@@ -487,16 +510,19 @@ void registerMyDoctorApi(ApiRegistry& registry, ServerContext& context)
                 if (!contentId || r.value(QStringLiteral("type")).toInt() != type || integerOf(r.value(QStringLiteral("content_id"))) != *contentId)
                     continue;
                 const QJsonObject reply{{QStringLiteral("content"), r.value(QStringLiteral("content")).toString()}};
-                Patient& p = data->patient(ctx, call.userId);
+                Patient p = data->patient(ctx, call.userId);
                 const QString key = keyOf(static_cast<int>(type), *contentId);
                 if (p.read.contains(key))
                     return ok(reply);
                 p.read.append(key);
-                return data->saved(ctx, call.userId, reply);
+                return MyDoctorData::saved(ctx, call.userId, p, reply);
             }
             return fail(Result::RecordUnknown, QStringLiteral("未找到该记录"));
         },
         Access::Session);
+    // The tiles keep the acceptances they show.
+    registry.markWriting({QStringLiteral("HT001006"), QStringLiteral("HT001001"), QStringLiteral("HT001002"), QStringLiteral("HT001004"), QStringLiteral("HT001005"),
+                          QStringLiteral("HT001007"), QStringLiteral("HT001008"), QStringLiteral("HT001011")});
 }
 
 }  // namespace lanyi::server

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <functional>
 #include <memory>
@@ -14,30 +15,82 @@
 namespace lanyi::server {
 namespace {
 
-constexpr qsizetype kMaxRecordsPerKind = 2000;
+constexpr qsizetype kMaxRecordsPerKind = 2000;  // each patient's own
 constexpr qsizetype kMaxText = 2000;
-const QString kStateName = QStringLiteral("health-records");
 
-// Every patient's records by kind ("history", "medication", "check", "discomfort"), seeded from the fixtures and
-// replaced by what is stored for a patient who changed anything.
+QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+
+// Every patient's records by kind ("history", "medication", "check", "discomfort"), one row
+// each, the id the row's. A patient starts with what the fixtures give him.
 struct RecordState {
-    QJsonObject patients;  // user id → {kind → [record]}
-    qint64 nextId = 100000;
+    static QJsonObject shaped(qint64 id, const QString& body)
+    {
+        QJsonObject record = QJsonDocument::fromJson(body.toUtf8()).object();
+        record.insert(QStringLiteral("id"), QString::number(id));
+        return record;
+    }
+    QJsonArray list(ServerContext& ctx, const QString& userId, const QString& kind, bool newestFirst = false) const
+    {
+        Sql q(ctx.db(), QStringLiteral("SELECT id, body FROM records WHERE user_id = ? AND kind = ? ORDER BY id %1").arg(newestFirst ? "DESC" : "ASC"),
+              {userId, kind});
+        QJsonArray out;
+        while (q.next())
+            out.append(shaped(q.number(0), q.text(1)));
+        return out;
+    }
+    std::optional<QJsonObject> find(ServerContext& ctx, const QString& userId, const QString& kind, qint64 id) const
+    {
+        Sql q(ctx.db(), QStringLiteral("SELECT body FROM records WHERE id = ? AND user_id = ? AND kind = ?"), {id, userId, kind});
+        return q.next() ? std::optional(shaped(id, q.text(0))) : std::nullopt;
+    }
+    qint64 count(ServerContext& ctx, const QString& userId, const QString& kind) const
+    {
+        return Sql::one(ctx.db(), QStringLiteral("SELECT count(*) FROM records WHERE user_id = ? AND kind = ?"), {userId, kind}).toLongLong();
+    }
+    qint64 add(ServerContext& ctx, const QString& userId, const QString& kind, QJsonObject record) const
+    {
+        record.remove(QStringLiteral("id"));
+        return Sql(ctx.db(), QStringLiteral("INSERT INTO records(user_id, kind, body) VALUES (?, ?, ?)"), {userId, kind, compact(record)})
+            .insertedId();
+    }
+    void replace(ServerContext& ctx, qint64 id, QJsonObject record) const
+    {
+        record.remove(QStringLiteral("id"));
+        Sql(ctx.db(), QStringLiteral("UPDATE records SET body = ? WHERE id = ?"), {compact(record), id});
+    }
+    bool remove(ServerContext& ctx, const QString& userId, const QString& kind, qint64 id) const
+    {
+        return Sql(ctx.db(), QStringLiteral("DELETE FROM records WHERE id = ? AND user_id = ? AND kind = ?"), {id, userId, kind}).changed() > 0;
+    }
 
-    QJsonArray list(const QString& userId, const QString& kind) const
+    // Each kind of each patient of the fixtures, once: a kind added to the fixtures later
+    // still shows, one the patient emptied stays empty.
+    static void seed(ServerContext& ctx, const QJsonObject& patients)
     {
-        return patients.value(userId).toObject().value(kind).toArray();
-    }
-    void setList(const QString& userId, const QString& kind, const QJsonArray& list)
-    {
-        QJsonObject patient = patients.value(userId).toObject();
-        patient.insert(kind, list);
-        patients.insert(userId, patient);
-    }
-    bool save(ServerContext& ctx) const
-    {
-        return ctx.state().save(kStateName, QJsonObject{{QStringLiteral("patients"), patients},
-                                                        {QStringLiteral("next_id"), QString::number(nextId)}});
+        Transaction t(ctx.db(), true);
+        for (auto patient = patients.begin(); patient != patients.end(); ++patient) {
+            const QJsonObject kinds = patient.value().toObject();
+            for (auto kind = kinds.begin(); kind != kinds.end(); ++kind) {
+                if (Sql(ctx.db(), QStringLiteral("INSERT OR IGNORE INTO record_kinds(user_id, kind) VALUES (?, ?)"), {patient.key(), kind.key()})
+                        .changed()
+                    == 0)
+                    continue;
+                for (const QJsonValue& v : kind.value().toArray()) {
+                    QJsonObject record = v.toObject();
+                    const qint64 id = integerOf(record.take(QStringLiteral("id")), -1);
+                    const bool kept = id > 0
+                        && Sql(ctx.db(), QStringLiteral("INSERT OR IGNORE INTO records(id, user_id, kind, body) VALUES (?, ?, ?, ?)"),
+                               {id, patient.key(), kind.key(), compact(record)})
+                                   .changed()
+                            > 0;
+                    if (!kept)
+                        Sql(ctx.db(), QStringLiteral("INSERT INTO records(user_id, kind, body) VALUES (?, ?, ?)"),
+                            {patient.key(), kind.key(), compact(record)});
+                }
+            }
+        }
+        if (!t.commit())
+            throw DatabaseError("cannot seed the health records");
     }
 };
 
@@ -47,30 +100,20 @@ const QStringList kMedicationFields{QStringLiteral("start_time"), QStringLiteral
                                     QStringLiteral("drug_dose"),  QStringLiteral("drug_way"),  QStringLiteral("unit"),
                                     QStringLiteral("frequency")};
 
-// The record with the call's fields copied in, or the reply refusing an overlong one.
-std::optional<QJsonObject> copyFields(QJsonObject& record, const ApiCall& call, const QStringList& fields)
+// The record with the call's fields copied in, or the reply refusing it: a field that is
+// no text, an overlong one, or an empty `required` one.
+std::optional<QJsonObject> copyFields(QJsonObject& record, const ApiCall& call, const QStringList& fields,
+                                      const QString& required, const QString& requiredMessage)
 {
     for (const QString& f : fields) {
         QString value;
         if (auto refused = call.boundedText(f, kMaxText, value))
             return refused;
+        if (f == required && value.isEmpty())
+            return fail(Result::BadRequest, requiredMessage);
         record.insert(f, value);
     }
     return std::nullopt;
-}
-
-qsizetype indexOfId(const QJsonArray& list, qint64 id)
-{
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (integerOf(list.at(i).toObject().value(QStringLiteral("id")), -1) == id)
-            return i;
-    }
-    return -1;
-}
-
-QJsonObject saved(const RecordState& state, ServerContext& ctx)
-{
-    return state.save(ctx) ? ok() : fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
 }
 
 // Deleting one of the caller's own records by id.
@@ -79,15 +122,12 @@ void registerDelete(ApiRegistry& registry, const std::shared_ptr<RecordState>& s
     registry.add(
         code,
         [state, kind](const ApiCall& call, ServerContext& ctx) {
-            QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
+            if (!state->remove(ctx, call.userId, kind, call.integer(QStringLiteral("id"), -1)))
                 return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            list.removeAt(at);
-            state->setList(call.userId, kind, list);
-            return saved(*state, ctx);
+            return ok();
         },
         Access::Session);
+    registry.markWriting({code});
 }
 
 // One of the caller's own records by id, in the shape the app reads.
@@ -96,12 +136,11 @@ void registerDetail(ApiRegistry& registry, const std::shared_ptr<RecordState>& s
 {
     registry.add(
         code,
-        [state, kind, shape](const ApiCall& call, ServerContext&) {
-            const QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
+        [state, kind, shape](const ApiCall& call, ServerContext& ctx) {
+            const auto record = state->find(ctx, call.userId, kind, call.integer(QStringLiteral("id"), -1));
+            if (!record)
                 return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            return ok(shape(list.at(at).toObject()));
+            return ok(shape(*record));
         },
         Access::Session);
 }
@@ -114,27 +153,18 @@ void registerUploads(ApiRegistry& registry, const std::shared_ptr<RecordState>& 
                      const QString& addCode, const QString& modifyCode, const QString& idKey, ReadUpload read)
 {
     auto upload = [state, kind, idKey, read](const ApiCall& call, ServerContext& ctx, bool modifying) {
-        QJsonArray list = state->list(call.userId, kind);
-        qsizetype at = -1;
-        if (modifying) {
-            at = indexOfId(list, call.integer(idKey, -1));
-            if (at < 0)
-                return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-        } else if (list.size() >= kMaxRecordsPerKind) {
+        const qint64 id = modifying ? call.integer(idKey, -1) : -1;
+        std::optional<QJsonObject> record = modifying ? state->find(ctx, call.userId, kind, id) : QJsonObject();
+        if (!record)
+            return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
+        if (!modifying && state->count(ctx, call.userId, kind) >= kMaxRecordsPerKind)
             return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
-        }
-        QJsonObject record = modifying ? list.at(at).toObject() : QJsonObject();
-        if (auto refused = read(call, record))
+        if (auto refused = read(call, *record))
             return *refused;
-        if (modifying) {
-            list.replace(at, record);
-        } else {
-            record.insert(QStringLiteral("id"), QString::number(++state->nextId));
-            list.append(record);
-        }
-        state->setList(call.userId, kind, list);
-        if (!state->save(ctx))
-            return fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+        if (modifying)
+            state->replace(ctx, id, *record);
+        else
+            state->add(ctx, call.userId, kind, *record);
         const QString said = modifying ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
         return ok(QJsonObject{{QStringLiteral("M"), said}}, said);
     };
@@ -142,6 +172,7 @@ void registerUploads(ApiRegistry& registry, const std::shared_ptr<RecordState>& 
         addCode, [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, false); }, Access::Upload);
     registry.add(
         modifyCode, [upload](const ApiCall& call, ServerContext& ctx) { return upload(call, ctx, true); }, Access::Upload);
+    registry.markWriting({addCode, modifyCode});
 }
 
 // The picture of an upload, when the text counts one and it came.
@@ -153,47 +184,43 @@ QString uploadedPicture(const ApiCall& call)
 
 // One record kind: list, add, modify and delete, each on the caller's own records only.
 void registerKind(ApiRegistry& registry, const std::shared_ptr<RecordState>& state, const QString& kind,
-                  const QStringList& fields, const QString& listCode, const QString& addCode, const QString& modifyCode,
+                  const QStringList& fields, const QString& nameField, const QString& nameMessage, const QString& listCode, const QString& addCode, const QString& modifyCode,
                   const QString& deleteCode)
 {
     registry.add(
         listCode,
-        [state, kind](const ApiCall& call, ServerContext&) { return ok(page(state->list(call.userId, kind), call, 50000)); },
+        [state, kind](const ApiCall& call, ServerContext& ctx) { return ok(page(state->list(ctx, call.userId, kind), call, 50000)); },
         Access::Session);
 
     registry.add(
         addCode,
-        [state, kind, fields](const ApiCall& call, ServerContext& ctx) {
-            QJsonArray list = state->list(call.userId, kind);
-            if (list.size() >= kMaxRecordsPerKind)
+        [state, kind, fields, nameField, nameMessage](const ApiCall& call, ServerContext& ctx) {
+            if (state->count(ctx, call.userId, kind) >= kMaxRecordsPerKind)
                 return fail(Result::BadRequest, QStringLiteral("记录已达上限"));
-            QJsonObject record{{QStringLiteral("id"), QString::number(state->nextId + 1)}};
-            if (auto refused = copyFields(record, call, fields))
+            QJsonObject record;
+            if (auto refused = copyFields(record, call, fields, nameField, nameMessage))
                 return *refused;
             if (call.body.contains(QStringLiteral("type")))
                 record.insert(QStringLiteral("type"), integerOf(call.body.value(QStringLiteral("type")), 3));
-            ++state->nextId;
-            list.append(record);
-            state->setList(call.userId, kind, list);
-            return saved(*state, ctx);
+            state->add(ctx, call.userId, kind, record);
+            return ok();
         },
         Access::Session);
 
     registry.add(
         modifyCode,
-        [state, kind, fields](const ApiCall& call, ServerContext& ctx) {
-            QJsonArray list = state->list(call.userId, kind);
-            const qsizetype at = indexOfId(list, call.integer(QStringLiteral("id"), -1));
-            if (at < 0)
+        [state, kind, fields, nameField, nameMessage](const ApiCall& call, ServerContext& ctx) {
+            const qint64 id = call.integer(QStringLiteral("id"), -1);
+            std::optional<QJsonObject> record = state->find(ctx, call.userId, kind, id);
+            if (!record)
                 return fail(Result::RecordUnknown, QStringLiteral("记录不存在"));
-            QJsonObject record = list.at(at).toObject();
-            if (auto refused = copyFields(record, call, fields))
+            if (auto refused = copyFields(*record, call, fields, nameField, nameMessage))
                 return *refused;
-            list.replace(at, record);
-            state->setList(call.userId, kind, list);
-            return saved(*state, ctx);
+            state->replace(ctx, id, *record);
+            return ok();
         },
         Access::Session);
+    registry.markWriting({addCode, modifyCode});
 
     registerDelete(registry, state, kind, deleteCode);
 }
@@ -312,11 +339,10 @@ void registerCheckRecords(ApiRegistry& registry, const std::shared_ptr<RecordSta
 
     registry.add(
         QStringLiteral("HT003013"),
-        [state, templates, kind](const ApiCall& call, ServerContext&) {
+        [state, templates, kind](const ApiCall& call, ServerContext& ctx) {
             QJsonArray rows;
-            const QJsonArray all = state->list(call.userId, kind);
-            for (auto it = all.end(); it != all.begin();)  // newest first
-                rows.append(checkSummary((*--it).toObject(), *templates));
+            for (const QJsonValue& v : state->list(ctx, call.userId, kind, true))
+                rows.append(checkSummary(v.toObject(), *templates));
             return ok(page(rows, call, 100000));
         },
         Access::Session);
@@ -456,11 +482,10 @@ void registerDiscomfortRecords(ApiRegistry& registry, const std::shared_ptr<Reco
 
     registry.add(
         QStringLiteral("HT003006"),
-        [state, kind](const ApiCall& call, ServerContext&) {
+        [state, kind](const ApiCall& call, ServerContext& ctx) {
             QJsonArray rows;
-            const QJsonArray all = state->list(call.userId, kind);
-            for (auto it = all.end(); it != all.begin();)  // newest first
-                rows.append(discomfortSummary((*--it).toObject()));
+            for (const QJsonValue& v : state->list(ctx, call.userId, kind, true))
+                rows.append(discomfortSummary(v.toObject()));
             return ok(page(rows, call, 50000));
         },
         Access::Session);
@@ -495,36 +520,17 @@ void registerDiscomfortRecords(ApiRegistry& registry, const std::shared_ptr<Reco
 void registerRecordApi(ApiRegistry& registry, ServerContext& context)
 {
     auto state = std::make_shared<RecordState>();
-    state->patients = context.fixtures().object(QStringLiteral("records"));
-    const QJsonObject stored = context.state().loadObject(kStateName);
-    const QJsonObject storedPatients = stored.value(QStringLiteral("patients")).toObject();
-    // Kind by kind: a kind the stored state does not know yet (added to the fixtures later) still shows.
-    for (auto it = storedPatients.begin(); it != storedPatients.end(); ++it) {
-        if (!it.value().isObject())
-            continue;
-        QJsonObject patient = state->patients.value(it.key()).toObject();
-        const QJsonObject kinds = it.value().toObject();
-        for (auto kind = kinds.begin(); kind != kinds.end(); ++kind)
-            patient.insert(kind.key(), kind.value());
-        state->patients.insert(it.key(), patient);
-    }
-    // Ids are never reused, not even those of the fixtures.
-    state->nextId = std::max(state->nextId, integerOf(stored.value(QStringLiteral("next_id"))));
-    for (const QJsonValue& patient : std::as_const(state->patients)) {
-        const QJsonObject kinds = patient.toObject();
-        for (const QJsonValue& list : kinds) {
-            for (const QJsonValue& v : list.toArray())
-                state->nextId = std::max(state->nextId, integerOf(v.toObject().value(QStringLiteral("id"))));
-        }
-    }
+    RecordState::seed(context, context.fixtures().object(QStringLiteral("records")));
 
-    registerKind(registry, state, QStringLiteral("history"), kHistoryFields, QStringLiteral("HT003004"),
+    registerKind(registry, state, QStringLiteral("history"), kHistoryFields, QStringLiteral("name"), QStringLiteral("请填写名称"),
+                 QStringLiteral("HT003004"),
                  QStringLiteral("HT003001"), QStringLiteral("HT003019"), QStringLiteral("HT003015"));
     registerCheckRecords(registry, state,
                          std::make_shared<const CheckTemplates>(loadTemplates(context.fixtures().object(QStringLiteral("check_templates")))));
     registerDiscomfortRecords(registry, state,
                               std::make_shared<const BodyParts>(loadBodyParts(context.fixtures().object(QStringLiteral("discomfort_body_parts")))));
-    registerKind(registry, state, QStringLiteral("medication"), kMedicationFields, QStringLiteral("HT003005"),
+    registerKind(registry, state, QStringLiteral("medication"), kMedicationFields, QStringLiteral("drug_name"),
+                 QStringLiteral("请输入药物名称"), QStringLiteral("HT003005"),
                  QStringLiteral("HT003002"), QStringLiteral("HT003020"), QStringLiteral("HT003016"));
 }
 

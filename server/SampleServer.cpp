@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -70,6 +71,60 @@ QJsonObject tooLarge(bool upload)
                                          : QStringLiteral("提交的内容过多，请删减后再试"));
 }
 
+// Request lines go to stderr in batches from a thread of their own, so that no handler
+// waits on the terminal and the lines of parallel calls never interleave.
+class LogWriter {
+public:
+    LogWriter() : thread_([this] { loop(); }) {}
+    ~LogWriter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void write(const QByteArray& line)
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.size() < MaxPending)
+            pending_ += line;
+        if (pending_.size() >= FlushAt)
+            wake_.notify_one();
+    }
+
+private:
+    static constexpr qsizetype FlushAt = 64 * 1024;
+    static constexpr qsizetype MaxPending = 16 * 1024 * 1024;  // a stalled terminal costs lines, not memory
+
+    void loop()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_ || pending_.size() >= FlushAt; });
+            QByteArray out;
+            out.swap(pending_);
+            const bool last = stopping_;
+            lock.unlock();
+            if (!out.isEmpty()) {
+                std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stderr);
+                std::fflush(stderr);
+            }
+            if (last)
+                return;
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    QByteArray pending_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 struct SampleServer::Impl {
@@ -78,13 +133,14 @@ struct SampleServer::Impl {
     ServerContext context;
     ApiRegistry registry;
     GuardedHttpServer http;
-    std::mutex stateLock;  // handlers and their state run one at a time
     std::counting_semaphore<BigBodySlots> bigBodies{BigBodySlots};
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     int port = -1;
     QString clientKey;
     bool loaded = false;
+    mutable std::once_flag logWriterMade;
+    mutable std::unique_ptr<LogWriter> logWriter;
 
     void log(const QString& line) const
     {
@@ -93,8 +149,8 @@ struct SampleServer::Impl {
             context.options().log(stamped);
             return;
         }
-        const QByteArray b = (stamped + QLatin1Char('\n')).toUtf8();
-        std::fputs(b.constData(), stderr);
+        std::call_once(logWriterMade, [this] { logWriter = std::make_unique<LogWriter>(); });
+        logWriter->write((stamped + QLatin1Char('\n')).toUtf8());
     }
 
     // The scheme, host and port the client used, for URLs in replies. A Host header that is
@@ -180,10 +236,10 @@ struct SampleServer::Impl {
         call.body = *parsed.envelope;
         call.tx = textOf(call.body.value(QStringLiteral("TX"))).trimmed();
         call.baseUrl = baseUrl(req);
+        call.client = fromStd(req.remote_addr);
         static const QRegularExpression codeRe(QStringLiteral("^[A-Za-z0-9]{1,32}$"));
         const QString shownCode = codeRe.match(call.tx).hasMatch() ? call.tx : QStringLiteral("?");
 
-        std::lock_guard lock(stateLock);
         const ApiRoute* route = registry.find(call.tx);
         if (!route) {
             reply(res, shownCode, fail(Result::UnknownApi, QStringLiteral("不支持的接口")));
@@ -197,14 +253,6 @@ struct SampleServer::Impl {
         if (!parsed.attachments.empty() && !uploadRoute) {
             reply(res, shownCode, fail(Result::BadRequest, QStringLiteral("该接口不接受图片")));
             return;
-        }
-        if (route->needsSession()) {
-            const auto user = context.accounts().sessionUser(textOf(call.body.value(QStringLiteral("S"))));
-            if (!user) {
-                reply(res, shownCode, fail(Result::NotSignedIn, QStringLiteral("登录已失效，请重新登录")));
-                return;
-            }
-            call.userId = *user;
         }
         if (parsed.attachments.size() > PicturesPerUpload) {
             reply(res, shownCode, fail(Result::BadRequest, QStringLiteral("每次只能上传一张图片")));
@@ -221,24 +269,47 @@ struct SampleServer::Impl {
                 reply(res, shownCode, tooLarge(true));
                 return;
             }
-            const auto name = context.uploads().keep(a.data);
+            const auto name = Uploads::newName(a.data);
             if (!name) {
-                reply(res, shownCode, fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试")));
+                reply(res, shownCode, fail(Result::BadRequest, QStringLiteral("只能上传PNG或JPEG图片")));
                 return;
             }
             a.url = call.baseUrl + QStringLiteral("/uploads/") + *name;
             call.attachments.push_back(std::move(a));
         }
+        reply(res, shownCode, run(*route, call));
+    }
 
-        QJsonObject answer;
+    // The call in a transaction of its own: a writing call's changes (its pictures with them)
+    // are kept only when it is accepted and the commit is on disk; anything else rolls back.
+    QJsonObject run(const ApiRoute& route, ApiCall& call)
+    {
+        const QJsonObject busy = fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
         try {
-            answer = route->handler(call, context);
-        } catch (const std::exception&) {
-            answer = fail(Result::Internal, QStringLiteral("系统繁忙，请稍后再试"));
+            if (route.needsSession()) {
+                const auto user = context.accounts().sessionUser(textOf(call.body.value(QStringLiteral("S"))), true);
+                if (!user)
+                    return fail(Result::NotSignedIn, QStringLiteral("登录已失效，请重新登录"));
+                call.userId = *user;
+            }
+            const bool writes = route.writes || !call.attachments.empty();
+            Transaction transaction(context.db(), writes);
+            QJsonObject answer = route.handler(call, context);
+            if (!answer.contains(QStringLiteral("R")))
+                answer.insert(QStringLiteral("R"), Result::Ok);
+            if (answer.value(QStringLiteral("R")).toInt() != Result::Ok)
+                return answer;
+            for (const Attachment& a : call.attachments) {
+                if (!context.uploads().keep(a.url.section(QLatin1Char('/'), -1), a.data, call.userId))
+                    return busy;
+            }
+            if (writes && !transaction.commit())
+                return busy;
+            return answer;
+        } catch (const std::exception& e) {
+            log(QStringLiteral("%1 failed: %2").arg(call.tx.left(32), QString::fromUtf8(e.what()).left(300)));
+            return busy;
         }
-        if (!answer.contains(QStringLiteral("R")))
-            answer.insert(QStringLiteral("R"), Result::Ok);
-        reply(res, shownCode, answer);
     }
 
     // Pages rendered for one hospital, "/hospitalXxx.htm?hospitalId=626", from data/pages/.

@@ -12,11 +12,11 @@ ServerContext::ServerContext(ServerOptions options)
 void ServerContext::load()
 {
     QString error;
-    if (!options_.stateDir.isEmpty() && !state_.open(options_.stateDir, &error))
+    if (!db_.open(options_.stateDir, fixtures_, &error))
         throw FixtureError(error.toStdString());
     hospital_.load(fixtures_);
-    accounts_.load(fixtures_, state_, options_.loginThrottle);
-    uploads_.load(state_);
+    accounts_.load(fixtures_, db_, options_.loginThrottle);
+    uploads_.load(db_);
 }
 
 void ServerContext::sendSms(const QString& what, const QString& phone, const QString& value) const

@@ -4,7 +4,7 @@
 #include "Fixtures.h"
 #include "Hospital.h"
 #include "GuardedHttpServer.h"
-#include "StateStore.h"
+#include "Database.h"
 #include "Uploads.h"
 
 #include <QString>
@@ -21,8 +21,9 @@ inline constexpr qint64 ReviewNever = -1;
 
 struct ServerOptions {
     QString dataDir;    // empty: the data folder of the source tree
-    // The folder of the server's mutable state (see StateStore). Empty: kept in memory only,
-    // so a restart starts afresh (the binary passes build/sample-server-state by default).
+    // The folder of the server's mutable state (see Database). Empty: a temporary one that
+    // goes with the server, so a restart starts afresh (the binary passes
+    // build/sample-server-state by default).
     QString stateDir;
     QString clientKey;  // empty: LANYI_CLIENT_KEY, else the built-in key
     VersionMode versionMode = VersionMode::Current;
@@ -38,8 +39,9 @@ struct ServerOptions {
     std::function<void(const QString& what, const QString& phone, const QString& value)> sms;
 };
 
-// The state every family of handlers shares. Handlers run one at a time under the server's
-// state lock, so nothing here needs its own locking.
+// What every family of handlers shares. Handlers run on many threads at once, each inside
+// its call's transaction; what they change lives in the database, and what is kept in memory
+// is read-only after loading or guards itself.
 class ServerContext {
 public:
     explicit ServerContext(ServerOptions options);
@@ -49,7 +51,7 @@ public:
     Accounts& accounts() { return accounts_; }
     const Hospital& hospital() const { return hospital_; }
     // Where every family keeps what must outlive a restart (pattern in ApiFamilies.h).
-    StateStore& state() { return state_; }
+    Database& db() { return db_; }
     Uploads& uploads() { return uploads_; }
 
     void load();  // throws FixtureError, also when the state folder cannot be taken
@@ -58,7 +60,7 @@ public:
 private:
     ServerOptions options_;
     Fixtures fixtures_;
-    StateStore state_;
+    Database db_;
     Accounts accounts_;
     Uploads uploads_;
     Hospital hospital_;

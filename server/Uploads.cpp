@@ -1,16 +1,12 @@
 #include "Uploads.h"
 
 #include "Accounts.h"
-#include "StateStore.h"
+#include "Database.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace lanyi::server {
 namespace {
-
-const QString IndexName = QStringLiteral("uploads");
 
 bool validUploadName(const QString& name)
 {
@@ -19,20 +15,6 @@ bool validUploadName(const QString& name)
 }
 
 }  // namespace
-
-void Uploads::load(StateStore& state)
-{
-    std::lock_guard lock(mutex_);
-    state_ = &state;
-    for (const QJsonValue& v : state.loadArray(IndexName)) {
-        const QString name = v.toObject().value(QStringLiteral("name")).toString();
-        const qint64 size = static_cast<qint64>(v.toObject().value(QStringLiteral("size")).toDouble());
-        if (validUploadName(name) && size > 0 && size <= MaxPictureBytes && kept_.size() < MaxKept) {
-            kept_.append(Kept{name, size, {}});
-            bytes_ += size;
-        }
-    }
-}
 
 std::optional<QString> Uploads::pictureType(const QByteArray& bytes)
 {
@@ -43,52 +25,43 @@ std::optional<QString> Uploads::pictureType(const QByteArray& bytes)
     return std::nullopt;
 }
 
-std::optional<QString> Uploads::keep(const QByteArray& bytes)
+std::optional<QString> Uploads::newName(const QByteArray& bytes)
 {
     const auto type = pictureType(bytes);
     if (!type || bytes.size() > MaxPictureBytes)
         return std::nullopt;
-    const QString name = Accounts::randomHex(16) + QLatin1Char('.') + *type;
-    std::lock_guard lock(mutex_);
-    const bool onDisk = state_ && state_->isPersistent();
-    if (onDisk && !state_->saveFile(QStringLiteral("uploads/") + name, bytes))
-        return std::nullopt;
-    kept_.append(Kept{name, bytes.size(), onDisk ? QByteArray() : bytes});
-    bytes_ += bytes.size();
-    const qint64 budget = onDisk ? MaxKeptBytes : MaxKeptBytesInMemory;
-    while (kept_.size() > MaxKept || bytes_ > budget) {
-        const Kept old = kept_.takeFirst();
-        bytes_ -= old.size;
-        if (onDisk)
-            state_->remove(QStringLiteral("uploads/") + old.name);
+    return Accounts::randomHex(16) + QLatin1Char('.') + *type;
+}
+
+bool Uploads::keep(const QString& name, const QByteArray& bytes, const QString& userId)
+{
+    if (!validUploadName(name) || !pictureType(bytes) || bytes.size() > MaxPictureBytes)
+        return false;
+    Sql(*db_, QStringLiteral("INSERT INTO uploads(name, user_id, size, data) VALUES (?, ?, ?, ?)"), {name, userId, bytes.size(), bytes});
+    // Newest first: the rows past the owner's count or budget go.
+    Sql q(*db_, QStringLiteral("SELECT rowid, size FROM uploads WHERE user_id = ? ORDER BY rowid DESC"), {userId});
+    qint64 count = 0, total = 0;
+    QVariantList drop;
+    while (q.next()) {
+        ++count;
+        total += q.number(1);
+        if (count > MaxKeptPerUser || total > MaxKeptBytesPerUser)
+            drop.append(q.value(0));
     }
-    if (onDisk)
-        saveIndex();
-    return name;
+    for (const QVariant& rowid : drop)
+        Sql(*db_, QStringLiteral("DELETE FROM uploads WHERE rowid = ?"), {rowid});
+    return true;
 }
 
 std::optional<QByteArray> Uploads::find(const QString& name) const
 {
     if (!validUploadName(name))
         return std::nullopt;
-    std::lock_guard lock(mutex_);
-    for (const Kept& k : kept_) {
-        if (k.name != name)
-            continue;
-        if (!state_ || !state_->isPersistent())
-            return k.bytes;
-        const QByteArray bytes = state_->loadFile(QStringLiteral("uploads/") + name);
-        return bytes.isEmpty() ? std::nullopt : std::optional(bytes);
-    }
-    return std::nullopt;
-}
-
-void Uploads::saveIndex()
-{
-    QJsonArray index;
-    for (const Kept& k : kept_)
-        index.append(QJsonObject{{QStringLiteral("name"), k.name}, {QStringLiteral("size"), static_cast<double>(k.size)}});
-    state_->save(IndexName, index);
+    Transaction t(*db_, false);
+    const QVariant data = Sql::one(*db_, QStringLiteral("SELECT data FROM uploads WHERE name = ?"), {name});
+    if (!data.isValid() || data.isNull())
+        return std::nullopt;
+    return data.toByteArray();
 }
 
 }  // namespace lanyi::server

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The offline data behind the map services: JSON files shipped with the app under ":/map/"
-// (cities by bounding box, places by keyword, a few hand-drawn routes).
+// (cities by bounding box, places by keyword, the demo town's streets and a few routes along them).
 namespace map::data {
 
 QJsonObject file(const QString& name);  // "<folder>/<name>.json"; empty when missing or broken

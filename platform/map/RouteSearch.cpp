@@ -49,7 +49,7 @@ QString streetNear(const Coordinate& c, int salt)
     if (streets.isEmpty())
         return QStringLiteral("无名路");
     const qint64 k = qint64(std::floor(c.latitude * 200)) * 31 + qint64(std::floor(c.longitude * 200)) + salt;
-    return streets.at(int(((k % streets.size()) + streets.size()) % streets.size())).toString();
+    return streets.at(int(((k % streets.size()) + streets.size()) % streets.size())).toObject().value(QStringLiteral("name")).toString();
 }
 
 std::optional<RouteLine> fromFixture(TravelMode mode, const Coordinate& from, const Coordinate& to)

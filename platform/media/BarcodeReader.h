@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -34,17 +35,21 @@ struct Symbol {
     QString typeName;  // "QR-Code", "EAN-13" …, as zbar names it
 };
 
-// zbar's scanner settings: the symbologies it reads by default, less those switched off.
-// A plain value, so a copy can scan on another thread.
+// zbar's scanner: the symbologies it reads by default, less those switched off, every line
+// looked at as zbar does by default. Copies share one zbar scanner (made when the settings
+// change, not for every picture) and may scan on any thread, one picture at a time.
 class BarcodeScanner {
 public:
+    BarcodeScanner();
     void setSymbologyEnabled(Symbology symbology, bool enabled);
     bool isSymbologyEnabled(Symbology symbology) const { return !off_.count(symbology); }
     // Every symbol found, in zbar's order (the first is the one a reader takes).
     std::vector<Symbol> scan(const QImage& picture) const;
 
 private:
+    struct Engine;
     std::set<Symbology> off_;
+    std::shared_ptr<Engine> engine_;
 };
 
 // The text of the first symbol in the picture, reading every default symbology except

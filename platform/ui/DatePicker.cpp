@@ -18,12 +18,6 @@ void DatePicker::setDatePickerMode(DatePickerMode m)
     update();
 }
 
-void DatePicker::setLocale(const QLocale& l)
-{
-    locale_ = l;
-    update();
-}
-
 void DatePicker::setMinimumDate(const QDateTime& d)
 {
     min_ = d.isValid() ? d.toLocalTime() : QDateTime();

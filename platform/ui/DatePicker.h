@@ -19,8 +19,9 @@ public:
 
     DatePickerMode datePickerMode() const { return mode_; }
     void setDatePickerMode(DatePickerMode m);
+    // The app is Chinese: every picker shows its wheels in Chinese, whatever the machine's
+    // locale.
     QLocale locale() const { return locale_; }
-    void setLocale(const QLocale& l);
 
     QDateTime minimumDate() const { return min_; }
     void setMinimumDate(const QDateTime& d);  // invalid: no lower limit
@@ -45,7 +46,7 @@ private:
     static QDate shifted(const QDate& day, int wheel, int steps);
 
     DatePickerMode mode_ = DatePickerMode::DateAndTime;
-    QLocale locale_;
+    QLocale locale_{QLocale::Chinese, QLocale::China};
     QDateTime min_, max_;
     QDateTime date_;
 };

@@ -8,7 +8,6 @@ DateTimePanel::DateTimePanel(const Rect& area, QWidget* parent) : Button(area, p
     const double h = area.height();
     day_ = add<DatePicker>(Rect(0, h - 180, 320, 200));
     day_->setDatePickerMode(DatePickerMode::Date);
-    day_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     day_->setBackgroundColor(Qt::white);
     time_ = add<TimePicker>(Rect(0, h - 180, 320, 200));
     time_->setBackgroundColor(Qt::white);

@@ -14,6 +14,7 @@
 #include <QSvgRenderer>
 #include <QThreadPool>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <future>
 #include <memory>
@@ -51,22 +52,90 @@ Image load(const QString& name, double svgScale)
 }
 }  // namespace
 
+namespace {
+// Named pictures by name and scale. A picture being made holds its place (no size yet); made
+// ones are dropped least recently used first once they take more than the limit, so screens
+// seen long ago do not keep theirs.
+struct NamedCache {
+    struct Entry {
+        std::shared_future<Image> picture;
+        qsizetype bytes = -1;  // -1 while it is being made
+        quint64 used = 0;
+    };
+    QMutex mutex;
+    QHash<QString, Entry> entries;
+    qsizetype bytes = 0;
+    qsizetype limit = 8 * 1024 * 1024;
+    quint64 clock = 0;
+
+    void prune()
+    {
+        while (bytes > limit) {
+            auto oldest = entries.end();
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                if (it->bytes >= 0 && (oldest == entries.end() || it->used < oldest->used))
+                    oldest = it;
+            if (oldest == entries.end())
+                return;
+            bytes -= oldest->bytes;
+            entries.erase(oldest);
+        }
+    }
+};
+
+NamedCache& namedCache()
+{
+    static NamedCache cache;
+    return cache;
+}
+}  // namespace
+
+double Image::screenScale()
+{
+    // Read once: pictures made at one ratio and looked up at another would be made twice.
+    static const double ratio = [] {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        return app ? std::max(1.0, app->devicePixelRatio()) : 2.0;
+    }();
+    return ratio;
+}
+
+qsizetype Image::setNamedCacheLimit(qsizetype bytes)
+{
+    NamedCache& cache = namedCache();
+    QMutexLocker lock(&cache.mutex);
+    const qsizetype before = cache.limit;
+    cache.limit = bytes;
+    cache.prune();
+    return before;
+}
+
 Image Image::named(const QString& name, double svgScale)
 {
-    static QHash<QString, std::shared_future<Image>> cache;
-    static QMutex mutex;
-    const QString key = svgScale == 2.0 ? name : name + QLatin1Char('@') + QString::number(svgScale);
+    if (svgScale <= 0)
+        svgScale = screenScale();
+    NamedCache& cache = namedCache();
+    const QString key = name + QLatin1Char('@') + QString::number(svgScale);
     std::promise<Image> promise;
     std::shared_future<Image> entry;
     {
-        QMutexLocker lock(&mutex);
-        if (auto it = cache.constFind(key); it != cache.constEnd()) {
-            entry = *it;
+        QMutexLocker lock(&cache.mutex);
+        if (auto it = cache.entries.find(key); it != cache.entries.end()) {
+            it->used = ++cache.clock;
+            entry = it->picture;
         } else {
             entry = promise.get_future().share();
-            cache.insert(key, entry);
+            cache.entries.insert(key, NamedCache::Entry{entry, -1, ++cache.clock});
             lock.unlock();
-            promise.set_value(load(name, svgScale));
+            Image made = load(name, svgScale);
+            const qsizetype bytes = made.qimage().sizeInBytes();
+            promise.set_value(std::move(made));
+            lock.relock();
+            if (auto mine = cache.entries.find(key); mine != cache.entries.end() && mine->bytes < 0) {
+                mine->bytes = bytes;
+                cache.bytes += bytes;
+                cache.prune();
+            }
         }
     }
     return entry.get();
@@ -85,6 +154,8 @@ void Image::prepare(const QStringList& names, QObject* context, std::function<vo
         return true;
     }();
     Q_UNUSED(waitsAtExit);
+    if (svgScale <= 0)
+        svgScale = screenScale();
     // One thread, one after another: each drawing thread would keep its own font caches,
     // which costs more memory than the time it would save.
     dispatchBackground([names, finish, svgScale] {

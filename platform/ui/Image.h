@@ -22,14 +22,19 @@ public:
     explicit Image(QImage img, double scale = 1.0) : image_(std::move(img)), scale_(scale) {}
 
     // A picture shipped with the app, by its file name ("root_back.png"); a null picture when
-    // there is none. Looks for name@2x first, then name; .svg sources render at twice their size
-    // (or at svgScale times, for a picture drawn at the screen's own pixel ratio). Each picture
-    // is made once; a caller asking for one being made elsewhere waits for that one only.
-    static Image named(const QString& name, double svgScale = 2.0);
+    // there is none. Looks for name@2x first, then name; .svg sources render at the screen's
+    // pixel ratio (or at svgScale times their size). Each picture is made once and kept while
+    // recently used pictures fit in a few megabytes; a caller asking for one being made
+    // elsewhere waits for that one only.
+    static Image named(const QString& name, double svgScale = 0);
     // Makes the pictures on another thread ahead of their use, then calls done on the main
     // thread (while its context lives), so building a screen finds them ready.
     static void prepare(const QStringList& names, QObject* context = nullptr, std::function<void()> done = {},
-                        double svgScale = 2.0);
+                        double svgScale = 0);
+    // The pixel ratio of the screen the window is drawn on: the scale of a named picture.
+    static double screenScale();
+    // How many bytes of named pictures are kept (tests); the previous limit.
+    static qsizetype setNamedCacheLimit(qsizetype bytes);
     static Image fromData(const QByteArray& bytes, double scale = 1.0);
     static Image withColor(const QColor& c, Size size = Size(1, 1));
 

@@ -1,10 +1,13 @@
 #include "Label.h"
 
+#include <QCache>
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -40,6 +43,33 @@ double layOut(QTextLayout& layout, const QFont& font, double width, Qt::Alignmen
 
 QString withLineSeparators(QString text) { return text.replace(QLatin1Char('\n'), QChar::LineSeparator); }
 
+// One line, unwrapped, as drawText with Qt::TextSingleLine shows it (line breaks read as spaces).
+std::unique_ptr<QTextLayout> singleLine(QString text, const QFont& font)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator)
+            c = QLatin1Char(' ');
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout->endLayout();
+    return layout;
+}
+
+double alignedX(Qt::Alignment align, double room, double used)
+{
+    if (align & Qt::AlignRight)
+        return room - used;
+    if (align & Qt::AlignHCenter)
+        return (room - used) / 2;
+    return 0;
+}
+
 }  // namespace
 
 Label::Label(const Rect& frame, QWidget* parent) : View(frame, parent), font_(systemFont(17))
@@ -49,14 +79,16 @@ Label::Label(const Rect& frame, QWidget* parent) : View(frame, parent), font_(sy
 
 void Label::setText(const QString& t)
 {
+    if (t == text_)
+        return;
     text_ = t;
-    update();
+    textChanged();
 }
 
 void Label::setFont(const QFont& f)
 {
     font_ = f;
-    update();
+    textChanged();
 }
 
 void Label::setTextColor(const QColor& c)
@@ -68,13 +100,13 @@ void Label::setTextColor(const QColor& c)
 void Label::setTextAlignment(Qt::Alignment a)
 {
     align_ = a & Qt::AlignHorizontal_Mask;
-    update();
+    textChanged();
 }
 
 void Label::setNumberOfLines(int n)
 {
     lines_ = n;
-    update();
+    textChanged();
 }
 
 void Label::setShadow(const QColor& color, const Size& offset)
@@ -87,7 +119,29 @@ void Label::setShadow(const QColor& color, const Size& offset)
 void Label::setUnderlined(bool on)
 {
     font_.setUnderline(on);
+    textChanged();
+}
+
+void Label::textChanged()
+{
+    shaped_.reset();
     update();
+}
+
+Size Label::measure(const QString& text, const QFont& font, double maxWidth)
+{
+    static QMutex mutex;
+    static QCache<QString, Size> sizes(4096);
+    const QString key = font.key() + QLatin1Char('\n') + QString::number(maxWidth) + QLatin1Char('\n') + text;
+    {
+        QMutexLocker lock(&mutex);
+        if (const Size* s = sizes.object(key))
+            return *s;
+    }
+    const Size s = textSize(text, font, maxWidth);
+    QMutexLocker lock(&mutex);
+    sizes.insert(key, new Size(s));
+    return s;
 }
 
 Size Label::textSize(const QString& text, const QFont& font, double maxWidth)
@@ -133,50 +187,62 @@ QStringList Label::shownLines() const
     return out;
 }
 
-void Label::draw(QPainter& p)
+void Label::shape()
 {
-    if (text_.isEmpty())
-        return;
-    p.setFont(font_);
-    const bool shadow = shadowColor_.isValid() && shadowColor_.alpha() > 0;
+    shaped_ = std::make_unique<Shaped>();
+    Shaped& s = *shaped_;
+    s.width = width();
     if (lines_ == 1) {
-        const int flags = int(align_) | Qt::AlignVCenter | Qt::TextSingleLine;
-        const QString shown = QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width());
-        if (shadow) {
-            p.setPen(shadowColor_);
-            p.drawText(QRectF(rect()).translated(shadowOffset_.width(), shadowOffset_.height()), flags, shown);
-        }
-        p.setPen(color_);
-        p.drawText(QRectF(rect()), flags, shown);
+        s.lastLine = singleLine(QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width()), font_);
         return;
     }
     // Every line up to the limit, the block centred vertically as the phone does; text beyond
     // the last line shown ends it with an ellipsis.
-    const QString text = withLineSeparators(text_);
-    QTextLayout layout(text);
-    const double h = layOut(layout, font_, width(), align_, nullptr, lines_);
-    const QPointF origin(0, (height() - h) / 2);
-    const int count = layout.lineCount();
-    const QTextLine last = count > 0 ? layout.lineAt(count - 1) : QTextLine();
-    const bool cut = last.isValid() && last.textStart() + last.textLength() < text.size();
-    auto paint = [&](const QPointF& at) {
+    s.text = withLineSeparators(text_);
+    s.layout.setText(s.text);
+    s.height = layOut(s.layout, font_, width(), align_, nullptr, lines_);
+    const int count = s.layout.lineCount();
+    const QTextLine last = count > 0 ? s.layout.lineAt(count - 1) : QTextLine();
+    s.cut = last.isValid() && last.textStart() + last.textLength() < s.text.size();
+    if (s.cut) {
+        const QString rest = QFontMetricsF(font_).elidedText(
+            s.text.mid(last.textStart()).replace(QChar::LineSeparator, QLatin1Char(' ')), Qt::ElideRight, width());
+        s.lastLine = singleLine(rest, font_);
+    }
+}
+
+void Label::draw(QPainter& p)
+{
+    if (text_.isEmpty())
+        return;
+    if (!shaped_ || shaped_->width != width())
+        shape();
+    const Shaped& s = *shaped_;
+    auto paint = [&](const QPointF& offset) {
+        if (lines_ == 1) {
+            const QTextLine line = s.lastLine->lineAt(0);
+            const QPointF at(alignedX(align_, width(), line.naturalTextWidth()), (height() - line.height()) / 2);
+            s.lastLine->draw(&p, at + offset);
+            return;
+        }
+        const QPointF at = QPointF(0, (height() - s.height) / 2) + offset;
+        const int count = s.layout.lineCount();
         for (int i = 0; i < count; ++i) {
-            const QTextLine line = layout.lineAt(i);
-            if (i < count - 1 || !cut) {
+            const QTextLine line = s.layout.lineAt(i);
+            if (i < count - 1 || !s.cut) {
                 line.draw(&p, at);
                 continue;
             }
-            const QString rest = QFontMetricsF(font_).elidedText(text.mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' ')),
-                                                                 Qt::ElideRight, width());
-            p.drawText(QRectF(at.x(), at.y() + line.y(), width(), line.height()), int(align_) | Qt::TextSingleLine, rest);
+            const double used = s.lastLine->lineAt(0).naturalTextWidth();
+            s.lastLine->draw(&p, at + QPointF(alignedX(align_, width(), used), line.y()));
         }
     };
-    if (shadow) {
+    if (shadowColor_.isValid() && shadowColor_.alpha() > 0) {
         p.setPen(shadowColor_);
-        paint(origin + QPointF(shadowOffset_.width(), shadowOffset_.height()));
+        paint(QPointF(shadowOffset_.width(), shadowOffset_.height()));
     }
     p.setPen(color_);
-    paint(origin);
+    paint(QPointF(0, 0));
 }
 
 }  // namespace ui

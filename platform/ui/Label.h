@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+
+#include <memory>
 
 namespace ui {
 
@@ -30,6 +33,9 @@ public:
     Size sizeThatFits(const Size& bound) const;
     void sizeToFit();
     static Size textSize(const QString& text, const QFont& font, double maxWidth);
+    // textSize, remembered for the last few thousand texts measured: for lists that size each
+    // row by its text every time they ask its height.
+    static Size measure(const QString& text, const QFont& font, double maxWidth);
     // The text as it is drawn, a line each (a single-line label's text is not shortened here).
     QStringList shownLines() const;
 
@@ -37,6 +43,19 @@ protected:
     void draw(QPainter& p) override;
 
 private:
+    void textChanged();
+    // The text laid out as drawn, kept until the text, font, alignment, line count or width
+    // change: shaping it again at every paint is most of the cost of scrolling a list.
+    struct Shaped {
+        double width = -1;
+        QString text;
+        QTextLayout layout;
+        double height = 0;
+        bool cut = false;
+        std::unique_ptr<QTextLayout> lastLine;  // the ellipsised last line of a cut text
+    };
+    void shape();
+    std::unique_ptr<Shaped> shaped_;
     QString text_;
     QFont font_;
     QColor color_ = Qt::black;

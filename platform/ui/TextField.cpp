@@ -134,7 +134,15 @@ void TextField::setBorderStyle(BorderStyle b)
     update();
 }
 
-void TextField::setEnabled(bool on) { edit_->setEnabled(on); }
+// A field that can't be typed into still shows its text as text, as on the phone; only its
+// placeholder stays grey.
+void TextField::setEnabled(bool on)
+{
+    QPalette pal = edit_->palette();
+    pal.setColor(QPalette::Disabled, QPalette::Text, pal.color(QPalette::Active, QPalette::Text));
+    edit_->setPalette(pal);
+    edit_->setEnabled(on);
+}
 bool TextField::isEnabled() const { return edit_->isEnabled(); }
 void TextField::setClearButtonMode(bool whileEditing) { edit_->setClearButtonEnabled(whileEditing); }
 

@@ -15,7 +15,9 @@ public:
     {
         setFrameShape(QFrame::NoFrame);
         setStyleSheet(QStringLiteral("background: transparent;"));
+        // A phone's text view scrolls without a bar of arrows at its side.
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 
     TextRange range() const
@@ -102,6 +104,8 @@ void TextView::setText(const QString& t)
 {
     programmatic_ = true;
     edit_->setPlainText(t);
+    // The caret goes after the text, as on the phone, not back to its start.
+    edit_->moveCursor(QTextCursor::End);
     programmatic_ = false;
 }
 

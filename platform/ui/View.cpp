@@ -266,12 +266,28 @@ void View::paintEvent(QPaintEvent*)
     }
     draw(p);
     if (borderWidth_ > 0) {
-        p.setPen(QPen(borderColor_, borderWidth_));
         p.setBrush(Qt::NoBrush);
-        if (cornerRadius_ > 0)
-            p.drawRoundedRect(r, cornerRadius_, cornerRadius_);
-        else
-            p.drawRect(r);
+        const double pixels = borderWidth_ * p.device()->devicePixelRatioF();
+        if (cornerRadius_ <= 0 && rotation_ == 0 && pixels <= 1) {
+            // A hairline: one device pixel, faded by the part of it the border covers, looks as
+            // the antialiased stroke does at a fraction of its cost.
+            // Filled as four edges (not stroked), which takes the painter's quickest path.
+            QColor faded = borderColor_;
+            faded.setAlphaF(float(borderColor_.alphaF() * pixels));
+            const double px = 1.0 / p.device()->devicePixelRatioF();
+            const double w = width(), h = height();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.fillRect(QRectF(0, 0, w, px), faded);
+            p.fillRect(QRectF(0, h - px, w, px), faded);
+            p.fillRect(QRectF(0, px, px, h - 2 * px), faded);
+            p.fillRect(QRectF(w - px, px, px, h - 2 * px), faded);
+        } else {
+            p.setPen(QPen(borderColor_, borderWidth_));
+            if (cornerRadius_ > 0)
+                p.drawRoundedRect(r, cornerRadius_, cornerRadius_);
+            else
+                p.drawRect(r);
+        }
     }
 }
 

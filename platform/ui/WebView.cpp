@@ -5,11 +5,16 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QMarginsF>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
+
+#include <optional>
 
 namespace ui {
 
@@ -41,6 +46,148 @@ QString decodePage(const QByteArray& body, const QString& contentType)
     return decoder.decode(body);
 }
 
+// A length of a page's style sheet in pixels; em counts in the given font size.
+std::optional<double> pixels(const QString& value, double em)
+{
+    static const QRegularExpression length(QStringLiteral(R"(^([+-]?(?:\d+\.?\d*|\.\d+))(px|em|rem|pt)?$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = length.match(value.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const double n = m.captured(1).toDouble();
+    const QString unit = m.captured(2).toLower();
+    if (unit.isEmpty())
+        return n == 0 ? std::optional<double>(0) : std::nullopt;
+    if (unit == QLatin1String("px"))
+        return n;
+    if (unit == QLatin1String("pt"))
+        return n * 4 / 3;
+    return n * em;
+}
+
+struct Rule {
+    QStringList selectors;
+    QList<std::pair<QString, QString>> declarations;  // name (lower case), value
+    qsizetype bodyStart = 0, bodyLength = 0;          // of the declarations in the sheet
+};
+
+QList<Rule> rulesOf(const QString& sheet)
+{
+    static const QRegularExpression rule(QStringLiteral(R"(([^{}]+)\{([^{}]*)\})"));
+    QList<Rule> out;
+    for (auto it = rule.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        Rule r;
+        for (const QString& sel : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            r.selectors << sel.simplified().toLower();
+        for (const QString& decl : m.captured(2).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const qsizetype colon = decl.indexOf(QLatin1Char(':'));
+            if (colon > 0)
+                r.declarations.append({decl.left(colon).trimmed().toLower(), decl.mid(colon + 1).trimmed()});
+        }
+        r.bodyStart = m.capturedStart(2);
+        r.bodyLength = m.capturedLength(2);
+        out << r;
+    }
+    return out;
+}
+
+QString valueOf(const Rule& r, const QString& name)
+{
+    QString v;
+    for (const auto& [n, value] : r.declarations)
+        if (n == name)
+            v = value;
+    return v;
+}
+
+// The rich-text engine knows a page's simple style sheet except for two things a phone's browser
+// does: text-indent in em (it reads pixels only), and the body's margin and padding (it has a
+// fixed document margin). The first is rewritten in pixels; the second is handed back for the
+// document's margins.
+struct PageStyle {
+    QString html;
+    std::optional<QMarginsF> bodyBox;
+};
+
+PageStyle adaptStyle(const QString& html)
+{
+    static const QRegularExpression styleBlock(QStringLiteral(R"((<style\b[^>]*>)(.*?)(</style\s*>))"),
+                                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comment(QStringLiteral(R"(/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption);
+    PageStyle out;
+    double bodyFont = 16;
+    std::optional<QMarginsF> margin, padding;
+    auto box = [&](const QString& value) -> std::optional<QMarginsF> {
+        QList<double> v;
+        for (const QString& part : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const auto p = pixels(part, bodyFont);
+            if (!p)
+                return std::nullopt;
+            v << *p;
+        }
+        if (v.isEmpty() || v.size() > 4)
+            return std::nullopt;
+        const double top = v[0], right = v.value(1, top), bottom = v.value(2, top), left = v.value(3, right);
+        return QMarginsF(left, top, right, bottom);
+    };
+    qsizetype done = 0;
+    for (auto it = styleBlock.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString sheet = m.captured(2);
+        sheet.replace(comment, QStringLiteral(" "));
+        const QList<Rule> rules = rulesOf(sheet);
+        for (const Rule& r : rules) {
+            if (!r.selectors.contains(QLatin1String("body")))
+                continue;
+            if (const auto f = pixels(valueOf(r, QStringLiteral("font-size")), 16))
+                bodyFont = *f;
+            for (const char* side : {"margin", "padding"}) {
+                std::optional<QMarginsF>& target = QLatin1String(side) == QLatin1String("margin") ? margin : padding;
+                const QString name = QString::fromLatin1(side);
+                if (const QString all = valueOf(r, name); !all.isEmpty())
+                    target = box(all);
+                const char* const sides[] = {"-top", "-right", "-bottom", "-left"};
+                for (int i = 0; i < 4; ++i) {
+                    const auto p = pixels(valueOf(r, name + QLatin1String(sides[i])), bodyFont);
+                    if (!p)
+                        continue;
+                    QMarginsF b = target.value_or(QMarginsF());
+                    if (i == 0) b.setTop(*p);
+                    if (i == 1) b.setRight(*p);
+                    if (i == 2) b.setBottom(*p);
+                    if (i == 3) b.setLeft(*p);
+                    target = b;
+                }
+            }
+        }
+        // Rewritten from the last rule back, so earlier offsets hold.
+        for (auto r = rules.crbegin(); r != rules.crend(); ++r) {
+            const QString indent = valueOf(*r, QStringLiteral("text-indent"));
+            if (indent.isEmpty())
+                continue;
+            const double em = pixels(valueOf(*r, QStringLiteral("font-size")), bodyFont).value_or(bodyFont);
+            const auto p = pixels(indent, em);
+            if (!p)
+                continue;
+            QString body = sheet.mid(r->bodyStart, r->bodyLength);
+            static const QRegularExpression declaration(QStringLiteral(R"((^|;)\s*text-indent\s*:[^;]*)"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+            body.replace(declaration, QStringLiteral("\\1 text-indent: %1px").arg(*p));
+            sheet.replace(r->bodyStart, r->bodyLength, body);
+        }
+        out.html += html.mid(done, m.capturedStart(2) - done) + sheet;
+        done = m.capturedEnd(2);
+    }
+    out.html += html.mid(done);
+    if (margin || padding) {
+        // A browser's body keeps 8 pixels of margin unless the page says otherwise.
+        const QMarginsF m = margin.value_or(QMarginsF(8, 8, 8, 8)), p = padding.value_or(QMarginsF());
+        out.bodyBox = m + p;
+    }
+    return out;
+}
+
 }  // namespace
 
 // Resources of a page come only from the web, through our own fetch: never local files, which
@@ -70,6 +217,8 @@ WebView::WebView(const Rect& frame, QWidget* parent) : View(frame, parent), brow
     browser_->setFrameShape(QFrame::NoFrame);
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
+    // A phone's web view takes no keyboard focus: a tapped link would keep a dotted focus frame.
+    browser_->setFocusPolicy(Qt::NoFocus);
     browser_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     browser_->setGeometry(0, 0, width(), height());
     browser_->viewport()->installEventFilter(this);
@@ -217,7 +366,17 @@ void WebView::show(const QString& html, const QUrl& base)
     pictures_.clear();
     browser_->document()->clear();
     browser_->document()->setBaseUrl(base);
-    browser_->setHtml(html);
+    const PageStyle style = adaptStyle(html);
+    browser_->setHtml(style.html);
+    if (style.bodyBox) {
+        QTextFrame* root = browser_->document()->rootFrame();
+        QTextFrameFormat f = root->frameFormat();
+        f.setLeftMargin(style.bodyBox->left());
+        f.setTopMargin(style.bodyBox->top());
+        f.setRightMargin(style.bodyBox->right());
+        f.setBottomMargin(style.bodyBox->bottom());
+        root->setFrameFormat(f);
+    }
 }
 
 void WebView::fetchPicture(const QUrl& url)

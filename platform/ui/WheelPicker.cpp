@@ -18,6 +18,14 @@ int WheelPicker::wheelAt(double x) const
     return last;
 }
 
+QString WheelPicker::shownText(int wheel) const
+{
+    if (wheel < 0 || wheel >= wheelCount())
+        return QString();
+    const std::optional<Row> row = wheelRow(wheel, 0);
+    return row ? row->text : QString();
+}
+
 void WheelPicker::draw(QPainter& p)
 {
     const double mid = height() / 2;

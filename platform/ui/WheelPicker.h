@@ -17,6 +17,8 @@ public:
 
     // Turns a wheel by steps, as a finger does.
     virtual void turnWheel(int wheel, int steps) = 0;
+    // What a wheel shows on its middle line.
+    QString shownText(int wheel) const;
 
 protected:
     struct Row {

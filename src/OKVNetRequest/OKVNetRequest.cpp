@@ -3,6 +3,7 @@
 #include "Tools/Categories.h"
 #include "Tools/GeneralClass.h"
 #include "core/Globals.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 
 #include "net/HttpClient.h"
@@ -14,11 +15,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
 #include <cmath>
+
+// Every api call's outcome: its code, "R", the HTTP status and why nothing came back. Never a
+// body, a session or a key. QT_LOGGING_RULES="lanyi.api.debug=true" shows the calls that went well.
+Q_LOGGING_CATEGORY(lcApi, "lanyi.api", QtInfoMsg)
 
 namespace {
 
@@ -163,9 +169,8 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
     }
 
     QVariantMap body = dict;
-    body.insert(QStringLiteral("T"), Settings::clientKind());
-    body.insert(QStringLiteral("V"), Settings::bundleVersion());
-    body.insert(QStringLiteral("S"), ObjectForKey(userInfoDict, QStringLiteral("S")));
+    for (const auto& [key, value] : Envelope::head())
+        body.insert(key, value);
     body.insert(QStringLiteral("D"), QStringLiteral(""));
 
     d->headers = {{QByteArrayLiteral("K"), Settings::clientKey().toUtf8()}};
@@ -177,9 +182,11 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
 
     auto self = shared_from_this();
     // Runs once the reply is handled; `then` ends a synchronous wait.
-    auto completed = [self, netBlock, netError, SetNotice](const net::HttpResponse& response, std::function<void()> then) {
+    const QString code = dict.value(QStringLiteral("TX")).toString().left(32);
+    auto completed = [self, netBlock, netError, SetNotice, code](const net::HttpResponse& response, std::function<void()> then) {
         self->d->response = response;
         if (!response.received) {
+            qCWarning(lcApi).noquote() << code << "no reply:" << (response.tooLarge ? QStringLiteral("reply too large") : response.error);
             if (netError)
                 netError(1, std::nullopt);
             self->d->removeSpinner(*self);
@@ -191,7 +198,13 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
                 then();
             return;
         }
-        auto handle = [self, netBlock, netError, SetNotice, then](const std::optional<QVariantMap>& reply) {
+        auto handle = [self, netBlock, netError, SetNotice, then, code, status = response.status](const std::optional<QVariantMap>& reply) {
+            if (!reply)
+                qCInfo(lcApi).noquote() << code << "HTTP" << status << "reply unreadable";
+            else if (const qint64 r = ReadInteger(reply->value(QStringLiteral("R"))); r != 200)
+                qCInfo(lcApi).noquote() << code << "HTTP" << status << "R" << r;
+            else
+                qCDebug(lcApi).noquote() << code << "HTTP" << status << "R" << r;
             self->d->handleReply(*self, reply, SetNotice, netBlock, netError);
             if (then)
                 then();

@@ -36,7 +36,12 @@ QevActionSheet::QevActionSheet(const QString& title, const QString& cancelButton
     setBackgroundColor(Qt::white);
     setFrame(ui::Rect(10, H, W - 20, sheetHeight(int(TitleArray.size()))));
     title_ = new ui::Label(ui::Rect(0, 0, W - 20, 45), this);
-    title_->setText(title);
+    // Trailing blanks show nothing but would take the room the title needs and end it in "…"
+    // (the hospital's map name carries twelve).
+    QString shown = title;
+    while (!shown.isEmpty() && shown.back().isSpace())
+        shown.chop(1);
+    title_->setText(shown);
     title_->setTextColor(ui::rgb(140, 140, 140));
     title_->setFont(ui::boldSystemFont(25));
     title_->setTextAlignment(Qt::AlignHCenter);

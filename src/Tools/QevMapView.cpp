@@ -36,6 +36,14 @@ void QevMapView::setMapping(const QStringList& mapping, std::function<void()>)
 
 void QevMapView::ClearArea() { DebugView->ClearDraw(); }
 
+// The highlight answers a touch: a map coming back into sight (the screen it opened popped)
+// shows no part chosen.
+void QevMapView::showEvent(QShowEvent* e)
+{
+    ui::ImageView::showEvent(e);
+    ClearArea();
+}
+
 void QevMapView::performHitTestOnArea(const ui::Point& point)
 {
     // A copy: the handler may give the map new areas.

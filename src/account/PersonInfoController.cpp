@@ -3,6 +3,7 @@
 #include "Tools/Categories.h"
 #include "Tools/Credentials.h"
 #include "core/Globals.h"
+#include "core/Session.h"
 
 #include "ui/Bind.h"
 #include "ui/Button.h"
@@ -227,8 +228,7 @@ void PersonInfoController::MyProblemAct(ui::Control* sender)
 void PersonInfoController::OutLogin(ui::Control*)
 {
     Credentials::remove(QStringLiteral("session_id"));
-    loginFlag = false;
-    userInfoDict.clear();
+    Session::signOut();
     setLoginState();
     if (auto* nav = navigationController())
         nav->popViewControllerAnimated(true);

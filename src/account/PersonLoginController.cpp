@@ -7,6 +7,7 @@
 #include "Tools/Credentials.h"
 #include "Tools/VaroKeyboardView.h"
 #include "core/Globals.h"
+#include "core/Session.h"
 
 #include "store/UserDefaults.h"
 #include "ui/Bind.h"
@@ -183,8 +184,7 @@ void PersonLoginController::login(ui::Control*)
                            {QStringLiteral("password"), SHA265(password, 32)}};
     auto self = sharedAs<PersonLoginController>();
     OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap& reply) {
-        loginFlag = true;
-        userInfoDict = reply;
+        Session::signIn(reply);
         Credentials::store(QStringLiteral("session_id"), StringForKey(reply, QStringLiteral("session_id")));
         if (self->Remember->isSelected()) {
             Credentials::store(QStringLiteral("username"), self->Phone->text());

@@ -4,6 +4,7 @@
 #include "Tools/Credentials.h"
 #include "Tools/VaroKeyboardView.h"
 #include "core/Globals.h"
+#include "core/Session.h"
 
 #include "store/UserDefaults.h"
 #include "ui/Animation.h"
@@ -120,9 +121,9 @@ void ResetPWDController::submitAction()
 
 void ResetPWDController::clickedButtonAtIndex(ui::AlertView*, int)
 {
-    // Signed out on the device; kept as the Part gives it: "username", "session_id" and
-    // userInfoDict stay until the next login or logout replaces them.
-    loginFlag = false;
+    // Signed out on the device only: "username", "session_id" and the user's details stay until
+    // the next login or logout replaces them.
+    Session::markSignedOut();
     auto& defaults = store::UserDefaults::standard();
     defaults.removeObjectForKey(QStringLiteral("password"));
     defaults.removeObjectForKey(QStringLiteral("AutomaticLogon"));

@@ -4,6 +4,7 @@
 #include "Tools/Categories.h"
 #include "Tools/VaroKeyboardView.h"
 #include "core/Globals.h"
+#include "core/Session.h"
 
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
@@ -205,8 +206,10 @@ void SetPersonalInfoController::submitAction()
                            QStringLiteral("确定")))
             ->show();
         // What the server took, even if a field was edited while the request ran.
+        QVariantMap taken;
         for (const char* key : {"treate_card", "id_card", "name", "sex", "address"})
-            userInfoDict.insert(QString::fromLatin1(key), dict.value(QString::fromLatin1(key)));
+            taken.insert(QString::fromLatin1(key), dict.value(QString::fromLatin1(key)));
+        Session::updateDetails(taken);
         self->backAction();
     });
 }

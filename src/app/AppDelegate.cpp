@@ -1,10 +1,11 @@
 #include "AppDelegate.h"
 
 #include "core/Globals.h"
+#include "core/LaunchHooks.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "SquareUIMethodsController.h"
 #include "Tools/GeneralClass.h"
-#include "selftest/ClockController.h"
 
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
@@ -86,14 +87,13 @@ double AppDelegate::launchWait()
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& app)
 {
-    loginFlag = false;
+    Session::signOut();
     triageReturnFlag = false;
     triageMainSymptomId = QString();
 
     app.setIconBadgeNumber(0);
-    ClockController::scheduleStoredReminders();
+    launch::runHooks();  // the medication reminders scheduled again from their file, among others
 
-    userInfoDict = QVariantMap();
     versionInfoDict = QVariantMap();
     appointSelectDict = QVariantMap();
 

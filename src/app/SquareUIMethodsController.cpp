@@ -1,6 +1,7 @@
 #include "SquareUIMethodsController.h"
 
 #include "core/Globals.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "UpdateAlert.h"
 
@@ -217,9 +218,8 @@ void SquareUIMethodsController::automaticLogin()
                            {QStringLiteral("password"), SHA265(password, 32)}};
     auto self = sharedAs<SquareUIMethodsController>();
     OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap& reply) {
-        loginFlag = true;
+        Session::signIn(reply);
         self->showLeftPicture(true);
-        userInfoDict = reply;
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "Tools/Categories.h"
 #include "core/Globals.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "Tools/PostPicture/SynchronousPostPic.h"
 #include "Tools/QevActionSheet.h"
@@ -138,10 +139,9 @@ QString pictureUploadText(const QString& tx, const UploadMembers& members)
         const QByteArray v = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
         return QString::fromUtf8(v.mid(1, v.size() - 2));
     };
-    UploadMembers all{{QStringLiteral("TX"), tx},
-                      {QStringLiteral("T"), Settings::clientKind()},
-                      {QStringLiteral("V"), Settings::bundleVersion()},
-                      {QStringLiteral("S"), StringForKey(userInfoDict, QStringLiteral("S"))}};
+    UploadMembers all{{QStringLiteral("TX"), tx}};
+    for (const auto& [key, value] : Envelope::head())
+        all.append({key, value.toString()});
     all += members;
     QStringList written;
     for (const auto& [key, value] : all)

@@ -100,14 +100,14 @@ void QuestionMineInfoUpload::buildInputBar()
         return consult::InputBar::Choice{QString::fromUtf8(title), name + QStringLiteral(".png"),
                                          name + QStringLiteral("_touch.png"), ui::bind(this, action)};
     };
-    input.build(view(), contentHeight(), this,
+    input.build(view(), contentHeight(), static_cast<ui::TextViewDelegate*>(this),
                 {choice("照片", "photo", &QuestionMineInfoUpload::expert_online_tail_add_photo),
                  choice("检查单", "examination", &QuestionMineInfoUpload::expert_online_tail_add_examination),
                  choice("检验单", "assay", &QuestionMineInfoUpload::expert_online_tail_add_assay)});
     input.add->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::expert_online_add));
     input.send->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &QuestionMineInfoUpload::expert_online_send));
     subview = input.bar;
-    content = input.content;
+    content = input.textView;
     sendButton = input.send;
     expert_online_tail_add_tail = input.panel;
 }
@@ -122,18 +122,59 @@ void QuestionMineInfoUpload::slideInputBar(double panel)
     input.place(TableList, contentHeight(), panel, panel > 0);
 }
 
-void QuestionMineInfoUpload::expert_online_add()
+void QuestionMineInfoUpload::clearInput()
 {
-    if (content)
-        content->resignFirstResponder();
-    slideInputBar(90);
-    ui::dispatchAfter(0.01, ui::bind(this, &QuestionMineInfoUpload::changePosition));
+    if (!content)
+        return;
+    content->setText(QString());
+    if (input.fitText(TableList, contentHeight()))
+        changePosition();
 }
 
-bool QuestionMineInfoUpload::shouldChangeCharactersInRange(ui::TextField* textField, ui::TextRange, const QString& string)
+void QuestionMineInfoUpload::expert_online_add()
 {
-    if (string == QLatin1String("\n")) {
-        textField->resignFirstResponder();
+    tip = true;
+    input.resetHeight();
+    slideInputBar(90);
+    changePosition();
+    if (content)
+        content->resignFirstResponder();
+}
+
+void QuestionMineInfoUpload::keyboardWillShow(double height)
+{
+    tip = false;
+    input.measureText();
+    input.place(TableList, contentHeight(), height, false);
+    changePosition();
+}
+
+void QuestionMineInfoUpload::textViewDidBeginEditing(ui::TextView*)
+{
+    // The keyboard here is the machine's own and covers nothing of the window.
+    keyboardWillShow(0);
+}
+
+void QuestionMineInfoUpload::textViewDidEndEditing(ui::TextView*)
+{
+    if (tip) {
+        tip = false;
+        return;
+    }
+    restPanel();
+}
+
+void QuestionMineInfoUpload::textViewDidChange(ui::TextView*)
+{
+    // A taller bar would cover the last message.
+    if (input.fitText(TableList, contentHeight()))
+        changePosition();
+}
+
+bool QuestionMineInfoUpload::shouldChangeTextInRange(ui::TextView* textView, ui::TextRange, const QString& text)
+{
+    if (text == QLatin1String("\n")) {
+        textView->resignFirstResponder();
         return false;
     }
     return true;
@@ -147,7 +188,7 @@ void QuestionMineInfoUpload::expert_online_send()
     if (text.isEmpty())
         return;
     if (QString(text).remove(QLatin1Char(' ')).isEmpty()) {
-        content->setText(QString());
+        clearInput();
         return alert(QStringLiteral("不能发送空内容"));
     }
     if (text.size() > kLimit)
@@ -170,8 +211,7 @@ void QuestionMineInfoUpload::postData(const QVariantMap& message)
         [self, picture](const QVariantMap& reply) {
             self->sending = false;
             self->dic2 = reply;
-            if (self->content)
-                self->content->setText(QString());
+            self->clearInput();
             self->loadThread();
             if (picture)
                 self->restPanel();
@@ -277,6 +317,7 @@ ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* 
 void QuestionMineInfoUpload::didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, false);
+    tip = false;
     if (content)
         content->resignFirstResponder();
     restPanel();
@@ -299,6 +340,6 @@ void QuestionMineInfoUpload::playSound(ui::Control* sender)
                                                QStringLiteral("file_address"))));
 }
 
-void QuestionMineInfoUpload::changePosition() { consult::scrollToEnd(TableList); }
+void QuestionMineInfoUpload::changePosition() { input.scrollToEnd(TableList); }
 
 UI_REGISTER_CLASS(QuestionMineInfoUpload)

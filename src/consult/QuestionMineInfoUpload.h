@@ -7,7 +7,7 @@
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/AlertView.h"
-#include "ui/TextField.h"
+#include "ui/TextView.h"
 
 #include <QPointer>
 
@@ -17,6 +17,7 @@ class QuestionMineInfoUpload : public TalvoViewStyle,
                                public consult::QuestionScreen,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
+                               public ui::TextViewDelegate,
                                public ui::AlertViewDelegate {
 public:
     void viewDidLoad() override;
@@ -39,8 +40,14 @@ public:
     void pic(ui::Control* sender);
     void playSound(ui::Control* sender);
     void changePosition();
+    // The keyboard is about to cover `height` points of the window: the input bar rides on it.
+    void keyboardWillShow(double height);
     void clickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex) override;
-    bool shouldChangeCharactersInRange(ui::TextField* textField, ui::TextRange range, const QString& string) override;
+
+    void textViewDidBeginEditing(ui::TextView*) override;
+    void textViewDidEndEditing(ui::TextView*) override;
+    void textViewDidChange(ui::TextView*) override;
+    bool shouldChangeTextInRange(ui::TextView* textView, ui::TextRange range, const QString& text) override;
 
     bool hasHistoryRow() const;
     int numberOfRowsInSection(ui::TableView*, int) override;
@@ -53,18 +60,20 @@ public:
     bool hasHead = false;
     QPointer<ui::TableView> TableList;
     QPointer<ui::View> subview;                      // the input bar
-    QPointer<ui::TextField> content;
+    QPointer<ui::TextView> content;
     QPointer<ui::Button> sendButton;
     QPointer<ui::View> expert_online_tail_add_tail;  // the add panel
     consult::InputBar input;
     std::shared_ptr<consult::VoiceRoad> voice = std::make_shared<consult::VoiceRoad>();
     consult::PictureViewer viewer;
     bool sending = false;
+    bool tip = false;  // the add button has just taken the keyboard away
 
 private:
     void uploadPicture(const ui::Image& picture);
     void buildInputBar();
     void restPanel();
+    void clearInput();
     void slideInputBar(double panel);  // the add panel's height in sight (0: below the bottom)
     QVariantMap rowAt(int tableRow) const;
     int itemIndex(int tableRow) const { return hasHistoryRow() ? tableRow - 1 : tableRow; }

@@ -137,9 +137,16 @@ ui::TableViewCell* QuestionOnlineHistoryList::cellForRowAtIndexPath(ui::TableVie
     } else {
         kind->setText(QStringLiteral("义诊"));
     }
-    auto* time = row->add<ui::Label>(ui::Rect(120, 28, 150, 14));
-    time->setText(StringForKey(q, QStringLiteral("create_time")));
-    time->setFont(ui::boldSystemFont(14));
+    // The time ends at the divider, not under "评论": a longer one is drawn smaller.
+    const QString created = StringForKey(q, QStringLiteral("create_time"));
+    constexpr double kTimeWidth = 240 - 120 - 2;
+    int size = 14;
+    while (size > 10 && ui::Label::textSize(created, ui::boldSystemFont(size), 1000).width() > kTimeWidth)
+        size -= 1;
+    auto* time = row->add<ui::Label>(ui::Rect(120, 28, kTimeWidth, 14));
+    time->setText(created);
+    time->setFont(ui::boldSystemFont(size));
+    time->setNumberOfLines(1);
     time->setTextColor(ui::rgb(175, 175, 175));
 
     auto* divider = row->add<ui::ImageView>(ui::Rect(240, 0, 2, 50));

@@ -1,5 +1,7 @@
 #include "ThreadKit.h"
 
+#include "ConsultKit.h"
+
 #include "Tools/Categories.h"
 
 #include "ui/Animation.h"
@@ -14,7 +16,7 @@ QSizeF measuredText(const QString& text)
 {
     // Measured as the label breaks its lines: a measure that breaks anywhere can come out a line
     // short of the drawn text, which then spills out of its bubble.
-    const ui::Size s = ui::Label::textSize(text, ui::systemFont(16), 220);
+    const ui::Size s = ui::Label::measure(text, ui::systemFont(16), 220);
     return QSizeF(std::min(220.0, s.width()), s.height());
 }
 
@@ -77,7 +79,8 @@ void drawThreadRow(ui::View* canvas, const QVariantMap& row, bool head, int inde
         consult::addBubble(canvas, ui::Rect(45, 10, 60, 72), false);
     }
     if (!text.isEmpty()) {
-        const double left = right ? 320 - 45 - (w + 15) + 7 : 45 + 7;
+        // Centred in the bubble's body: the tail takes 7 points of its side.
+        const double left = right ? 320 - 45 - (w + 15) + 5 : 45 + 10;
         auto* label = canvas->add<ui::Label>(ui::Rect(left, 8 + 10, w + 2, h + 2));
         label->setText(text);
         label->setFont(ui::systemFont(16));
@@ -151,19 +154,15 @@ ui::ImageView* filler(ui::View* into, const QString& picture)
 }
 }  // namespace
 
-void InputBar::build(ui::View* into, double bottom, ui::TextFieldDelegate* delegate, const QList<Choice>& choices)
+void InputBar::buildBar(ui::View* into, double bottom, const QList<Choice>& choices)
 {
     bar = into->add<ui::View>(ui::Rect(0, bottom - 50, 320, 50));
     filler(bar, QStringLiteral("my_question.png"));
     add = imageButton(bar, ui::Rect(8, 7, 36, 36), QStringLiteral("expert_online_tail_add.png"),
                       QStringLiteral("expert_online_tail_add_touch.png"));
-    auto* field = bar->add<ui::ImageView>(ui::Rect(52, 5, 180, 40));
+    field = bar->add<ui::ImageView>(ui::Rect(52, 5, 180, 40));
     field->setImage(ui::Image::named(QStringLiteral("my_question_background.png")));
     field->setContentMode(ui::ContentMode::ScaleToFill);
-    content = bar->add<ui::TextField>(ui::Rect(57, 5, 170, 40));
-    content->setFont(ui::systemFont(16));
-    content->setReturnKeyType(ui::ReturnKeyType::Done);
-    content->setDelegate(delegate);
     send = imageButton(bar, ui::Rect(240, 7, 72, 36), QStringLiteral("expert_online_send.png"),
                        QStringLiteral("expert_online_send_touch.png"));
     send->setTitle(QStringLiteral("发送"));
@@ -183,21 +182,88 @@ void InputBar::build(ui::View* into, double bottom, ui::TextFieldDelegate* deleg
     }
 }
 
-void InputBar::place(ui::TableView* table, double bottom, double lift, bool panelInSight) const
+void InputBar::build(ui::View* into, double bottom, ui::TextFieldDelegate* delegate, const QList<Choice>& choices)
 {
-    QPointer<ui::View> tail = panel, foot = bar;
+    buildBar(into, bottom, choices);
+    content = bar->add<ui::TextField>(ui::Rect(57, 5, 170, 40));
+    content->setFont(ui::systemFont(16));
+    content->setReturnKeyType(ui::ReturnKeyType::Done);
+    content->setDelegate(delegate);
+}
+
+void InputBar::build(ui::View* into, double bottom, ui::TextViewDelegate* delegate, const QList<Choice>& choices)
+{
+    buildBar(into, bottom, choices);
+    textView = bar->add<ui::TextView>(ui::Rect(57, 5, 170, 40));
+    textView->setBackgroundColor(Qt::transparent);
+    textView->setFont(ui::systemFont(16));
+    textView->setReturnKeyType(ui::ReturnKeyType::Done);
+    textView->setDelegate(delegate);
+}
+
+void InputBar::place(ui::TableView* table, double bottom, double lift, bool panelInSight)
+{
+    lift_ = lift;
+    panelInSight_ = panelInSight;
+    QPointer<ui::View> tail = panel, foot = bar, back = field.data(), input = textView.data();
+    QPointer<ui::View> buttons[] = {add.data(), send.data()};
     QPointer<ui::TableView> list = table;
+    const double height = barHeight_;
+    ++motion_->moving;
     ui::animate(
         0.3,
-        [=] {
+        [tail, foot, back, input, buttons, list, bottom, lift, height, panelInSight] {
             if (tail)
                 tail->setFrame(ui::Rect(0, panelInSight ? bottom - 90 : bottom, 320, 90));
             if (foot)
-                foot->setFrame(ui::Rect(0, bottom - lift - 50, 320, 50));
+                foot->setFrame(ui::Rect(0, bottom - lift - height, 320, height));
             if (list)
-                list->setFrame(ui::Rect(0, 0, 320, bottom - lift - 50));
+                list->setFrame(ui::Rect(0, 0, 320, bottom - lift - height));
+            if (back)
+                back->setFrame(ui::Rect(52, 5, 180, height - 10));
+            if (input)
+                input->setFrame(ui::Rect(57, 5, 170, height - 10));
+            // The buttons keep their place at the foot of the bar.
+            for (const auto& b : buttons)
+                if (b)
+                    b->setFrame(ui::Rect(b->frame().x(), height - 43, b->frame().width(), 36));
         },
-        nullptr, ui::AnimationCurve::EaseOut);
+        [motion = motion_](bool) {
+            if (--motion->moving > 0 || !motion->scrollAfter)
+                return;
+            motion->scrollAfter = false;
+            consult::scrollToEnd(motion->table);
+        },
+        ui::AnimationCurve::EaseOut);
+}
+
+bool InputBar::measureText()
+{
+    const QString text = textView ? textView->text() : QString();
+    const double h = text.isEmpty() ? 0 : std::min(40.0, ui::Label::textSize(text, ui::systemFont(16), 165).height());
+    const double height = h > 0 ? h + 30 : 50;
+    if (height == barHeight_)
+        return false;
+    barHeight_ = height;
+    return true;
+}
+
+bool InputBar::fitText(ui::TableView* table, double bottom)
+{
+    if (!measureText())
+        return false;
+    place(table, bottom, lift_, panelInSight_);
+    return true;
+}
+
+void InputBar::scrollToEnd(ui::TableView* table)
+{
+    if (motion_->moving > 0) {
+        motion_->table = table;
+        motion_->scrollAfter = true;
+        return;
+    }
+    consult::scrollToEnd(table);
 }
 
 void PictureViewer::show(ui::ViewController* screen, const QUrl& address)
@@ -214,6 +280,11 @@ void PictureViewer::show(ui::ViewController* screen, const QUrl& address)
     image = scrollView->add<ui::ImageView>(ui::Rect(0, 0, 320, height - 20));
     image->setContentMode(ui::ContentMode::ScaleAspectFit);
     image->setImageWithURL(address, ui::Image::named(QStringLiteral("expert_online_default_pic.png")));
+    // The same download as the picture's (the cache makes one of them): the notice goes with it.
+    if (ui::ImageCache::cached(address).isNull() && address.isValid() && !address.isEmpty()) {
+        showLoading();
+        ui::ImageCache::load(address, [](const ui::Image&) { hideLoading(); });
+    }
     QPointer<ui::View> owner = background;
     scrollView->addTapHandler([this, owner] {
         if (owner)

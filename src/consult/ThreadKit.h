@@ -10,6 +10,7 @@
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/ZoomScrollView.h"
 
@@ -17,6 +18,7 @@
 #include <QSizeF>
 #include <QUrl>
 #include <QVariantMap>
+#include <memory>
 
 namespace consult {
 
@@ -43,7 +45,8 @@ QString pictureAddress(const QVariantList& rows, bool hasHead, int tag);
 ui::Button* imageButton(ui::View* into, const ui::Rect& frame, const QString& normal, const QString& touch = QString());
 
 // The input bar of a live conversation at the foot of the view (the add button, the text input
-// and "发送"), and under the foot, out of sight, the add panel with its choices.
+// and "发送"), and under the foot, out of sight, the add panel with its choices. The input is a
+// one-line field, or a text view whose bar grows with its text.
 struct InputBar {
     struct Choice {
         QString title;
@@ -52,14 +55,39 @@ struct InputBar {
     };
     QPointer<ui::View> bar;
     QPointer<ui::Button> add;
-    QPointer<ui::TextField> content;
+    QPointer<ui::TextField> content;   // the one-line input
+    QPointer<ui::TextView> textView;   // the growing input
+    QPointer<ui::ImageView> field;     // the input's background
     QPointer<ui::Button> send;
     QPointer<ui::View> panel;
 
     void build(ui::View* into, double bottom, ui::TextFieldDelegate* delegate, const QList<Choice>& choices);
+    void build(ui::View* into, double bottom, ui::TextViewDelegate* delegate, const QList<Choice>& choices);
     // The table and the bar lifted by `lift` points above their rest (the add panel's height or
     // the keyboard's), the panel in sight or under the foot; 0.3 s, easing out.
-    void place(ui::TableView* table, double bottom, double lift, bool panelInSight) const;
+    void place(ui::TableView* table, double bottom, double lift, bool panelInSight);
+    // The bar's height from the text view's text: measured within 165 points and at most 40 high,
+    // the bar that height + 30 and the input + 20; 50 and 40 for no text. Moves as place() does,
+    // where the bar last went; whether the height changed.
+    bool fitText(ui::TableView* table, double bottom);
+    bool measureText();  // the bar's height from the text, not yet placed; whether it changed
+    void resetHeight() { barHeight_ = 50; }  // the bar back to 50 points, whatever the text
+    double barHeight() const { return barHeight_; }
+    // Scrolls the table to its end; while the bar is moving, once it has arrived, so that the
+    // table's final height counts.
+    void scrollToEnd(ui::TableView* table);
+
+private:
+    void buildBar(ui::View* into, double bottom, const QList<Choice>& choices);
+    struct Motion {
+        int moving = 0;        // moves under way
+        bool scrollAfter = false;
+        QPointer<ui::TableView> table;
+    };
+    std::shared_ptr<Motion> motion_ = std::make_shared<Motion>();
+    double barHeight_ = 50;
+    double lift_ = 0;
+    bool panelInSight_ = false;
 };
 
 // A picture over the area under the navigation bar, zoomable 1–3×, fetched without holding up

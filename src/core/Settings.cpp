@@ -41,7 +41,7 @@ const std::map<std::string, QString>& defaults()
         {"HOSPITAL_MAP_NAME", QString()},  // empty: HOSPITAL_NAME followed by twelve blanks
         {"HOSPITAL_LATITUDE", QStringLiteral("30.2638")},
         {"HOSPITAL_LONGITUDE", QStringLiteral("120.1762")},
-        {"USER_LOCATION", QStringLiteral("30.2485,120.1590")},
+        {"USER_LOCATION", QStringLiteral("30.248391,120.1590")},
         {"MAP_APP_NAME", QStringLiteral("澜途地图")},
         {"MAP_APP_SCHEME", QStringLiteral("lantumap")},
         {"APP_URL_SCHEME", QStringLiteral("lanyihospital")},

@@ -48,6 +48,7 @@ void CheckPossibleDiseaseController::viewDidDisappear(bool animated)
 {
     TalvoViewStyle::viewDidDisappear(animated);
     flag = false;
+    triage::setItemPressed(tableView, indexRow, false);
 }
 
 void CheckPossibleDiseaseController::backAction()
@@ -85,13 +86,14 @@ ui::TableViewCell* CheckPossibleDiseaseController::cellForRowAtIndexPath(ui::Tab
     return cell;
 }
 
-void CheckPossibleDiseaseController::didSelectRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
+void CheckPossibleDiseaseController::didSelectRowAtIndexPath(ui::TableView* table, ui::IndexPath indexPath)
 {
     auto* nav = navigationController();
     if (triage::isSpacer(indexPath.row) || flag || !nav)
         return;
     flag = true;
     indexRow = indexPath.row;
+    triage::setItemPressed(table, indexRow, true);
     const QVariantMap disease = ObjectAtIndex(arrayDataList, triage::itemOf(indexPath.row)).toMap();
     auto next = std::make_shared<SymptomDiseaseDetailController>();
     next->Id = StringForKey(disease, QStringLiteral("id"));

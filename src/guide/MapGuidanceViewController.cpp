@@ -281,7 +281,6 @@ void MapGuidanceViewController::mapTypeAction()
             b->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MapGuidanceViewController::UpAction));
             auto* label = mapTypeView->add<ui::Label>(ui::Rect(8.25 + 97.25 * i, 88, 89, 20));
             label->setText(names[i]);
-            label->setFont(ui::systemFont(14));
             label->setTextAlignment(Qt::AlignHCenter);
             label->setTextColor(Qt::white);
             label->setBackgroundColor(Qt::transparent);
@@ -370,8 +369,9 @@ map::AnnotationView* MapGuidanceViewController::viewForAnnotation(map::MapView* 
         go->setMasksToBounds(true);
         go->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MapGuidanceViewController::showAllMap));
         newAnnotation->setRightCalloutAccessoryView(go);
+        // Selected once, when made: a route puts the pin back without popping its bubble up.
+        newAnnotation->setSelected(true);
     }
-    newAnnotation->setSelected(true);
     return newAnnotation;
 }
 

@@ -228,7 +228,7 @@ void MyDoctorPatientOnlineConsultationViewController::timer()
     ui::dispatchAfter(0.01, ui::bind(this, &MyDoctorPatientOnlineConsultationViewController::changePosition));
 }
 
-void MyDoctorPatientOnlineConsultationViewController::changePosition() { consult::scrollToEnd(TableList); }
+void MyDoctorPatientOnlineConsultationViewController::changePosition() { input.scrollToEnd(TableList); }
 
 void MyDoctorPatientOnlineConsultationViewController::down() { input.place(TableList, contentHeight(), 0, false); }
 

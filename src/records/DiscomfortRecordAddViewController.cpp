@@ -53,6 +53,8 @@ void DiscomfortRecordAddViewController::viewDidLoad()
     textStr.clear();
     if (isData && !ListForKey(detailDic, QStringLiteral("picture_list")).isEmpty())
         postImage = detailImage;  // the detail screen's picture, sent again unless another is picked
+    else
+        postImage = ui::Image::named(QStringLiteral("HealthRecords_add_pic.png"));  // counts as no picture
     TableList = records::addTable(view(), ui::Rect(0, 0, w, h - 119), this, this);
 
     addSaveButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42));

@@ -56,16 +56,10 @@ void DiscomfortRecordViewController::showList()
     records::showRows(view(), listArray.isEmpty(), noDataLabel, TableList, records::screenHeight() - 119, this, this);
 }
 
-void DiscomfortRecordViewController::deletePost(qint64 recordId, ui::IndexPath forRowAtIndexPath)
+void DiscomfortRecordViewController::deletePost(qint64 recordId, ui::IndexPath)
 {
-    Q_UNUSED(forRowAtIndexPath);  // the row goes by its id: a reload may have moved it meanwhile
-    auto self = sharedAs<DiscomfortRecordViewController>();
-    OKVNetRequest::request()->setOKVPostDict(
-        {{QStringLiteral("TX"), QStringLiteral("HT003017")}, {QStringLiteral("id"), recordId}}, okv::Screen,
-        [self, recordId](const QVariantMap&) {
-            records::removeById(self->listArray, recordId);
-            self->showList();
-        });
+    // The record goes by its id: a reload may have moved its row meanwhile.
+    records::deleteRecord(this, deleting, QStringLiteral("HT003017"), recordId, listArray, [this] { showList(); });
 }
 
 void DiscomfortRecordViewController::addAct()
@@ -88,8 +82,7 @@ ui::TableViewCell* DiscomfortRecordViewController::cellForRowAtIndexPath(ui::Tab
         symptom->setFont(ui::systemFont(18));
         symptom->setBackgroundColor(Qt::transparent);
         symptom->setTag(SymptomTag);
-        // 10 points wider than the phone's: our font's digits are wider and a date must not be cut.
-        auto* time = cell->add<ui::Label>(ui::Rect(180, 0, 100, 46));
+        auto* time = cell->add<ui::Label>(ui::Rect(180, 0, records::dateLabelWidth(), 46));
         time->setTextColor(Qt::gray);
         time->setFont(ui::systemFont(16));
         time->setBackgroundColor(Qt::transparent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordHelpers.h"
+
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/Label.h"
@@ -33,6 +35,7 @@ public:
     QVariantList listArray;
     QPointer<ui::TableView> TableList;
     QPointer<ui::Label> noDataLabel;
+    records::DeleteGuard deleting;
 
 private:
     void showList();

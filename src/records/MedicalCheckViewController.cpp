@@ -72,18 +72,13 @@ void MedicalCheckViewController::showList()
         records::showNoData(view(), noDataLabel);
     else
         records::hideNoData(noDataLabel);
-    TableList->reloadData();
+    records::reloadRows(TableList);
 }
 
 void MedicalCheckViewController::deletePost(qint64 recordId, ui::IndexPath)
 {
-    auto self = sharedAs<MedicalCheckViewController>();
-    OKVNetRequest::request()->setOKVPostDict(
-        {{QStringLiteral("TX"), QStringLiteral("HT003018")}, {QStringLiteral("id"), recordId}}, okv::Screen,
-        [self, recordId](const QVariantMap&) {
-            records::removeById(self->listArray, recordId);
-            self->showList();
-        });
+    // The record goes by its id: a reload may have moved its row meanwhile.
+    records::deleteRecord(this, deleting, QStringLiteral("HT003018"), recordId, listArray, [this] { showList(); });
 }
 
 void MedicalCheckViewController::addAct()
@@ -105,7 +100,7 @@ ui::TableViewCell* MedicalCheckViewController::cellForRowAtIndexPath(ui::TableVi
         auto* name = cell->add<ui::Label>(ui::Rect(10, 0, 140, 46));
         name->setFont(ui::systemFont(18));
         name->setTag(NameTag);
-        auto* date = cell->add<ui::Label>(ui::Rect(180, 0, 90, 46));
+        auto* date = cell->add<ui::Label>(ui::Rect(180, 0, records::dateLabelWidth(), 46));
         date->setTextColor(Qt::gray);
         date->setFont(ui::systemFont(16));
         date->setTag(DateTag);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordHelpers.h"
+
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/Button.h"
@@ -33,6 +35,7 @@ public:
     QVariantList listArray;
     ui::TableView* TableList = nullptr;
     QPointer<ui::Label> noDataLabel;
+    records::DeleteGuard deleting;
     ui::Button* LeftBtn = nullptr;
     ui::ImageView* ImageBack = nullptr;
     ui::Button* addBtn = nullptr;

@@ -55,16 +55,10 @@ void MedicalHistoryListViewController::showList()
     records::showRows(view(), listArray.isEmpty(), noDataLabel, TableList, records::screenHeight() - 119, this, this);
 }
 
-void MedicalHistoryListViewController::deletePost(qint64 recordId, ui::IndexPath forRowAtIndexPath)
+void MedicalHistoryListViewController::deletePost(qint64 recordId, ui::IndexPath)
 {
-    auto self = sharedAs<MedicalHistoryListViewController>();
-    OKVNetRequest::request()->setOKVPostDict(
-        {{QStringLiteral("TX"), QStringLiteral("HT003015")}, {QStringLiteral("id"), recordId}}, okv::Screen,
-        [self, recordId, forRowAtIndexPath](const QVariantMap&) {
-            records::removeById(self->listArray, recordId);
-            Q_UNUSED(forRowAtIndexPath);
-            self->showList();
-        });
+    // The record goes by its id: a reload may have moved its row meanwhile.
+    records::deleteRecord(this, deleting, QStringLiteral("HT003015"), recordId, listArray, [this] { showList(); });
 }
 
 void MedicalHistoryListViewController::addAct()
@@ -101,8 +95,7 @@ ui::TableViewCell* MedicalHistoryListViewController::cellForRowAtIndexPath(ui::T
         auto* kind = cell->add<ui::Label>(ui::Rect(10, 0, 60, 46));
         kind->setFont(ui::systemFont(14));
         kind->setTag(KindTag);
-        // 10 points wider than the phone's: our font's digits are wider and a date must not be cut.
-        auto* time = cell->add<ui::Label>(ui::Rect(70, 0, 100, 46));
+        auto* time = cell->add<ui::Label>(ui::Rect(70, 0, records::dateLabelWidth(), 46));
         time->setTextColor(Qt::gray);
         time->setFont(ui::systemFont(16));
         time->setTag(TimeTag);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Tools/QevActionSheet.h"
+#include "RecordHelpers.h"
+
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/Label.h"
@@ -36,6 +38,7 @@ public:
     QVariantList listArray;
     QPointer<ui::TableView> TableList;
     QPointer<ui::Label> noDataLabel;
+    records::DeleteGuard deleting;
 
 private:
     void showList();

@@ -61,9 +61,9 @@ void MedicalHistoryPressViewController::viewDidLoad()
     showLabel->setTextColor(Qt::gray);
     showLabel->setUserInteractionEnabled(false);
 
-    auto* save = records::addBlueButton(scrollView, ui::Rect((w - 300) / 2, 360, 300, 42),
+    saveButton = records::addBlueButton(scrollView, ui::Rect((w - 300) / 2, 360, 300, 42),
                                         isData ? QStringLiteral("修  改") : QStringLiteral("添  加"));
-    save->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalHistoryPressViewController::pressAct));
+    saveButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalHistoryPressViewController::pressAct));
 
     const records::DatePanel panel =
         records::addDatePanel(view(), Qt::red, ui::bind(this, &MedicalHistoryPressViewController::ChooseAct),
@@ -131,8 +131,7 @@ void MedicalHistoryPressViewController::addOrModifyAction()
         dict.insert(QStringLiteral("TX"), QStringLiteral("HT003001"));
         dict.insert(QStringLiteral("type"), QString::number(records::historyKind(type).kind));
     }
-    auto self = sharedAs<MedicalHistoryPressViewController>();
-    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap&) {
+    records::saveRecord(this, saveButton, dict, [self = sharedAs<MedicalHistoryPressViewController>()] {
         auto* alert = new ui::AlertView(QStringLiteral("提示"), self->isData ? QStringLiteral("修改成功") : QStringLiteral("添加成功"),
                                         self, QStringLiteral("确定"));
         alert->show();

@@ -41,5 +41,6 @@ public:
     ui::TextView* detailTextview = nullptr;
     ui::Label* showLabel = nullptr;
     ui::Button* timeView = nullptr;
+    ui::Button* saveButton = nullptr;
     ui::DatePicker* datePicker = nullptr;
 };

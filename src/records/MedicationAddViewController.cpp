@@ -80,9 +80,9 @@ void MedicationAddViewController::viewDidLoad()
         }
     }
 
-    auto* save = records::addBlueButton(scrollView, ui::Rect((w - 300) / 2, 450, 300, 42),
+    saveButton = records::addBlueButton(scrollView, ui::Rect((w - 300) / 2, 450, 300, 42),
                                         isData ? QStringLiteral("修  改") : QStringLiteral("添  加"));
-    save->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicationAddViewController::pressAct));
+    saveButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicationAddViewController::pressAct));
 
     const records::DatePanel panel =
         records::addDatePanel(view(), records::blue(), ui::bind(this, &MedicationAddViewController::ChooseAct),
@@ -216,8 +216,7 @@ void MedicationAddViewController::addOrModifyAction()
     } else {
         dict.insert(QStringLiteral("TX"), QStringLiteral("HT003002"));
     }
-    auto self = sharedAs<MedicationAddViewController>();
-    OKVNetRequest::request()->setOKVPostDict(dict, okv::Screen, [self](const QVariantMap&) {
+    records::saveRecord(this, saveButton, dict, [self = sharedAs<MedicationAddViewController>()] {
         auto* alert = new ui::AlertView(QStringLiteral("提示"), self->isData ? QStringLiteral("修改成功") : QStringLiteral("添加成功"),
                                         self, QStringLiteral("确定"));
         alert->show();

@@ -55,6 +55,7 @@ public:
 
     ui::ScrollView* scrollView = nullptr;
     ui::Button* timeView = nullptr;
+    ui::Button* saveButton = nullptr;
     ui::DatePicker* datePicker = nullptr;
     ui::TableView* subTableView = nullptr;
 };

@@ -67,16 +67,10 @@ void MedicationViewController::deleteAct(ui::Control* sender)
     deletePost(ReadInteger(ObjectForKey(ObjectAtIndex(listArray, row), QStringLiteral("id"))), ui::IndexPath{0, row});
 }
 
-void MedicationViewController::deletePost(qint64 recordId, ui::IndexPath forRowAtIndexPath)
+void MedicationViewController::deletePost(qint64 recordId, ui::IndexPath)
 {
-    Q_UNUSED(forRowAtIndexPath);
-    auto self = sharedAs<MedicationViewController>();
-    OKVNetRequest::request()->setOKVPostDict(
-        {{QStringLiteral("TX"), QStringLiteral("HT003016")}, {QStringLiteral("id"), recordId}}, okv::Screen,
-        [self, recordId](const QVariantMap&) {
-            records::removeById(self->listArray, recordId);
-            self->showList();
-        });
+    // The record goes by its id: a reload may have moved its row meanwhile.
+    records::deleteRecord(this, deleting, QStringLiteral("HT003016"), recordId, listArray, [this] { showList(); });
 }
 
 int MedicationViewController::numberOfRowsInSection(ui::TableView*, int) { return int(listArray.size()); }

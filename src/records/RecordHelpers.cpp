@@ -1,5 +1,6 @@
 #include "RecordHelpers.h"
 
+#include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
 #include "Tools/QevActionSheet.h"
 #include "Tools/TalvoViewStyle.h"
@@ -14,6 +15,10 @@
 #include "ui/Window.h"
 
 #include <QDate>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
 
 namespace records {
 
@@ -39,7 +44,8 @@ ui::Button* addBlueButton(ui::View* parent, const ui::Rect& frame, const QString
 void addFramedBox(ui::View* parent, const ui::Rect& frame)
 {
     auto* box = parent->add<ui::ImageView>(frame);
-    box->setImage(ui::Image::named(QStringLiteral("fullcheck_cell.png")));
+    // Corners and border keep their size in a box of any height.
+    box->setImage(ui::Image::named(QStringLiteral("fullcheck_cell.png")).stretchable(6, 6, 6, 6));
 }
 
 QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
@@ -48,7 +54,7 @@ QString dateText(const QDateTime& moment) { return moment.toLocalTime().date().t
 
 void showNoData(ui::View* screenView, QPointer<ui::Label>& label)
 {
-    const double w = screenWidth(), h = screenHeight() - 64;
+    const double w = screenWidth(), h = screenHeight();
     if (!label) {
         label = new ui::Label();
         label->setText(QStringLiteral("暂无数据"));
@@ -92,7 +98,15 @@ void showRows(ui::View* screenView, bool empty, QPointer<ui::Label>& noDataLabel
             table = addTable(screenView, ui::Rect(0, 0, screenWidth(), height), dataSource, delegate);
     }
     if (table)
-        table->reloadData();
+        reloadRows(table);
+}
+
+void reloadRows(ui::TableView* table)
+{
+    // A "删除" shown before the reload stands over a row that may now hold another record.
+    if (auto* swipe = table->findChild<ui::SwipeToDelete*>(QString(), Qt::FindDirectChildrenOnly))
+        swipe->hide();
+    table->reloadData();
 }
 
 DatePanel addDatePanel(ui::View* screenView, const QColor& doneColor, std::function<void()> onDone,
@@ -117,6 +131,50 @@ DatePanel addDatePanel(ui::View* screenView, const QColor& doneColor, std::funct
     panel.done->setBackgroundColor(Qt::white);
     panel.done->addTarget(ui::ControlEvent::TouchUpInside, [onDone](ui::Control*) { onDone(); });
     return panel;
+}
+
+double dateLabelWidth()
+{
+    static const double width = [] {
+        const QFontMetricsF metrics(ui::systemFont(16));
+        double digit = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+        return std::max(90.0, std::ceil(8 * digit + 2 * metrics.horizontalAdvance(QLatin1Char('-')) + 1));
+    }();
+    return width;
+}
+
+void deleteRecord(ui::ViewController* screen, DeleteGuard& guard, const QString& code, qint64 recordId,
+                  QVariantList& rows, std::function<void()> reload)
+{
+    if (!guard.begin())
+        return;
+    auto keep = screen->shared_from_this();
+    OKVNetRequest::request()->setOKVPostDict(
+        {{QStringLiteral("TX"), code}, {QStringLiteral("id"), recordId}}, okv::Screen,
+        [keep, guard = &guard, rows = &rows, recordId, reload](const QVariantMap&) {
+            removeById(*rows, recordId);
+            reload();
+            guard->ended();
+        },
+        [keep, guard = &guard](int, const std::optional<QVariantMap>&) { guard->ended(); });
+}
+
+void saveRecord(ui::ViewController* editor, ui::Button* saveButton, const QVariantMap& dict, std::function<void()> saved)
+{
+    if (saveButton && !saveButton->isEnabled())
+        return;
+    QPointer<ui::Button> button = saveButton;
+    if (button)
+        button->setEnabled(false);
+    auto keep = editor->shared_from_this();
+    OKVNetRequest::request()->setOKVPostDict(
+        dict, okv::Screen, [keep, saved](const QVariantMap&) { saved(); },
+        [keep, button](int, const std::optional<QVariantMap>&) {
+            if (button)
+                button->setEnabled(true);
+        });
 }
 
 void removeById(QVariantList& rows, qint64 recordId)

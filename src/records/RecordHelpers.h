@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <utility>
 
 // What the health-record screens share: the blue buttons, the "暂无数据" label, the framed
 // boxes of the editors and the date panel.
@@ -53,6 +54,9 @@ ui::TableView* addTable(ui::View* parent, const ui::Rect& frame, ui::TableViewDa
 void showRows(ui::View* screenView, bool empty, QPointer<ui::Label>& noDataLabel, QPointer<ui::TableView>& table,
               double height, ui::TableViewDataSource* dataSource, ui::TableViewDelegate* delegate);
 
+// Reloads a list's table; a delete button a swipe had shown goes away with the old rows.
+void reloadRows(ui::TableView* table);
+
 // The date panel of the editors: a transparent button over the whole screen holding the date
 // picker and "完  成". Hidden at first; a tap outside the picker hides it again.
 struct DatePanel {
@@ -62,6 +66,34 @@ struct DatePanel {
 };
 DatePanel addDatePanel(ui::View* screenView, const QColor& doneColor, std::function<void()> onDone,
                        std::function<void()> onOutside);
+
+// The width a "yyyy-MM-dd" date of the record lists needs in system font 16 (never less than
+// the 90 points the phone gave it), measured once.
+double dateLabelWidth();
+
+// One delete at a time on a list. From the tap that sends a delete until the list, reloaded
+// after it, is on screen, further delete taps are ignored: by then the record under the finger
+// may be another one.
+class DeleteGuard {
+public:
+    // Whether a delete may go now; if so, taps are ignored until ended().
+    bool begin() { return !std::exchange(busy_, true); }
+    // The delete has ended and its list is shown again (or stays as it was).
+    void ended() { busy_ = false; }
+
+private:
+    bool busy_ = false;
+};
+
+// A list's delete: sends the api code with the record's "id" unless a delete is under way; on
+// success the record leaves `rows` and `reload` shows the list again. The screen stays alive
+// until the reply is handled.
+void deleteRecord(ui::ViewController* screen, DeleteGuard& guard, const QString& code, qint64 recordId,
+                  QVariantList& rows, std::function<void()> reload);
+
+// An editor's save through the request class. The save button is off from the tap until the
+// reply, so a double tap stores the entry once; a failed save turns it on again for another try.
+void saveRecord(ui::ViewController* editor, ui::Button* saveButton, const QVariantMap& dict, std::function<void()> saved);
 
 // Removes the row whose "id" is the record's (not the row at an index, which a reload may have moved).
 void removeById(QVariantList& rows, qint64 recordId);

@@ -3,6 +3,7 @@
 #include "Tools/Categories.h"
 #include "Tools/PostPicture/SynchronousPostPic.h"
 #include "core/Globals.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 
 #include "ui/AlertView.h"
@@ -67,10 +68,10 @@ QString fileCount(const ui::Image& picture) { return countsAsPicture(picture) ? 
 
 QString uploadHead(const QString& code)
 {
-    return QStringList{quoted(QStringLiteral("TX"), code), quoted(QStringLiteral("T"), Settings::clientKind()),
-                       quoted(QStringLiteral("V"), Settings::bundleVersion()),
-                       quoted(QStringLiteral("S"), ObjectForKey(userInfoDict, QStringLiteral("S")).toString())}
-        .join(QLatin1Char(','));
+    QStringList parts{quoted(QStringLiteral("TX"), code)};
+    for (const auto& [key, value] : Envelope::head())
+        parts << quoted(key, value.toString());
+    return parts.join(QLatin1Char(','));
 }
 
 QString valueRow(qint64 itemId, const QString& value, qint64 unitId)

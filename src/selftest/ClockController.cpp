@@ -1,5 +1,7 @@
 #include "ClockController.h"
 
+#include "core/LaunchHooks.h"
+
 #include "ReminderFile.h"
 
 std::optional<QDateTime> ClockController::fireDate(const QString& timeText)
@@ -50,3 +52,8 @@ void ClockController::setClock(const QStringList& timeList, const QString& medic
 void ClockController::deleteAllClok() { ui::LocalNotificationCenter::shared().cancelAllLocalNotifications(); }
 
 void ClockController::scheduleStoredReminders() { reminders::rescheduleAll(reminders::read(reminders::filePath())); }
+
+namespace {
+// This desktop keeps no notifications across a restart: every launch schedules them again.
+const bool kRemindersAtLaunch = launch::addHook([] { ClockController::scheduleStoredReminders(); });
+}  // namespace

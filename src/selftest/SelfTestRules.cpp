@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace selftest {
 
 float readFloat(const QString& text)
@@ -13,6 +15,15 @@ float readFloat(const QString& text)
 }
 
 namespace {
+
+// Two decimals as "%.2f" writes them: the C library rounds the binary value, an exact half to
+// even (18.125 gives 18.12), where QString::arg would round it up.
+QString twoDecimals(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return QString::fromLatin1(text);
+}
 
 const QString kFibreAdvice = QStringLiteral(
     "饮食上多吃富含膳食纤维的食物（如新鲜蔬菜、水果、燕麦、糙米、豆类等），少吃高热量食物（如油炸食品、肥肉、甜点、含糖饮料等）");
@@ -91,7 +102,7 @@ Outcome bmi(const QString& ageText, const QString& heightText, const QString& we
         return {QStringLiteral("请正确输入体重"), {}};
     const float h = hei / 100;
     const float value = (wei / h) / h;
-    const QString line = QStringLiteral("您的BMI值是：%1。").arg(double(value), 0, 'f', 2);
+    const QString line = QStringLiteral("您的BMI值是：%1。").arg(twoDecimals(double(value)));
     return {{}, line + bmiAdvice(bmiVerdict(age, value))};
 }
 
@@ -115,7 +126,7 @@ Outcome smoking(const QString& yearsText, const QString& perDayText, int factor)
         return {QStringLiteral("请正确输入数值"), {}};
     const float t = ((years * 365) * perDay) / 60 * float(factor);
     const float days = t / 24;
-    return {{}, QStringLiteral("吸烟对您的危害:减少%1天寿命。").arg(double(days), 0, 'f', 2)};
+    return {{}, QStringLiteral("吸烟对您的危害:减少%1天寿命。").arg(twoDecimals(double(days)))};
 }
 
 QString dueDate(const QDateTime& picked)

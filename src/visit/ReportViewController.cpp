@@ -115,7 +115,6 @@ void ReportViewController::viewDidLoad()
     dateView->setBackgroundColor(reports::grey(239));
     datePicker = dateView->add<ui::DatePicker>(ui::Rect(0, 0, 320, 216));
     datePicker->setDatePickerMode(ui::DatePickerMode::Date);
-    datePicker->setLocale(QLocale(QStringLiteral("zh_CN")));
     const QDateTime now = QDateTime::currentDateTime();
     datePicker->setMinimumDate(QDateTime::fromSecsSinceEpoch(0));
     datePicker->setMaximumDate(now);

@@ -381,6 +381,43 @@ TEST_F(OKVNetRequestTest, ASlowServerTimesOut)
     EXPECT_EQ(notices()[0].details, "数据传输失败！");
 }
 
+namespace {
+QStringList* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (capturedLog && QByteArray(context.category) == "lanyi.api")
+        capturedLog->append(message);
+}
+}  // namespace
+
+TEST_F(OKVNetRequestTest, AFailedCallLeavesItsCodeAndStatusInTheLogButNoSecret)
+{
+    QStringList log;
+    capturedLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    userInfoDict = map({{"S", "session-7f3a9c"}});
+    api.script("U001004", LoopbackApi::Reply::json({{"R", 500}, {"I", "服务器忙"}}));
+    send(map({{"TX", "U001004"}, {"password", "pw-secret-42"}}));
+    {
+        testsupport::ScopedEnv shortWait("LANYI_REQUEST_TIMEOUT", QByteArray("1"));
+        api.script("G002005", LoopbackApi::Reply::json({{"R", 200}}).delayed(3000));
+        send(map({{"TX", "G002005"}}));
+    }
+    testsupport::settle();
+    qInstallMessageHandler(previous);
+    capturedLog = nullptr;
+    userInfoDict.clear();
+
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0], "U001004 HTTP 200 R 500");
+    EXPECT_EQ(log[1], "G002005 no reply: timed out");
+    for (const QString& line : log) {
+        EXPECT_FALSE(line.contains("session-7f3a9c"));
+        EXPECT_FALSE(line.contains("pw-secret-42"));
+        EXPECT_FALSE(line.contains("服务器忙"));
+    }
+}
+
 TEST_F(OKVNetRequestTest, ADictionaryThatIsNoJsonIsNeverSent)
 {
     const std::vector<std::pair<const char*, QVariant>> unwritable = {

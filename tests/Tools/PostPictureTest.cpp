@@ -152,8 +152,9 @@ TEST_F(PostPictureTest, FailedUploadsGiveNothingWithTheirAlerts)
         {"empty 200", LoopbackApi::Reply::raw("", 200), {}, {}},
         {"no JSON", LoopbackApi::Reply::raw("<html>ok</html>", 200), {}, {}},
         {"JSON but no object", LoopbackApi::Reply::raw("[1]", 200, "application/json"), {}, {}},
-        {"connection refused", std::nullopt, LoopbackApi::refusedUrl(), {"请求超时"}},
-        {"unusable endpoint", std::nullopt, "nonsense:::", {"请求超时"}},
+        // Refused at once: a failed request, not a time-out.
+        {"connection refused", std::nullopt, LoopbackApi::refusedUrl(), {"请求错误"}},
+        {"unusable endpoint", std::nullopt, "nonsense:::", {"请求错误"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +209,7 @@ TEST_F(PostPictureTest, WorksFromABackgroundQueue)
     });
     ASSERT_TRUE(testsupport::waitUntil([&] { return done == 2 && !ui::Recorder::instance().alerts.empty(); }));
     EXPECT_EQ(refused, std::nullopt);
-    EXPECT_EQ(alertMessages(), QStringList{"请求超时"});
+    EXPECT_EQ(alertMessages(), QStringList{"请求错误"});
 }
 
 TEST_F(PostPictureTest, TemplateUploadSendsItsOwnRequestText)

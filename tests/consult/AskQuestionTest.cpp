@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace consult_test {
 namespace {
@@ -144,6 +145,20 @@ TEST_F(AskForm, CounterCutsAt500UnlessAnInputMethodIsComposing)
     form->testview->typeText(QStringLiteral("\n"));
     EXPECT_FALSE(form->testview->isFirstResponder());
     EXPECT_FALSE(form->testview->text().contains(QLatin1Char('\n')));
+}
+
+// Typed as a person types: the cut at 500 leaves the caret after the text, and the long text
+// scrolls without a desktop scroll bar.
+TEST_F(AskForm, TypingPastTheCutKeepsTheCaretAtTheEnd)
+{
+    click(form->testview);
+    pressKeys(QString(499, QLatin1Char('x')) + QStringLiteral("yz"));
+    EXPECT_EQ(form->testview->text(), QString(499, QLatin1Char('x')) + QLatin1Char('y'));
+    EXPECT_EQ(form->number_label->text(), QStringLiteral("0/500"));
+    pressKey(Qt::Key_Backspace);  // takes the last character, not nothing at the start
+    EXPECT_EQ(form->testview->text(), QString(499, QLatin1Char('x')));
+    EXPECT_EQ(form->number_label->text(), QStringLiteral("1/500"));
+    EXPECT_FALSE(form->testview->editor()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(AskForm, ThreePicturesAtMostAndTheQuestionCarriesTheirAddressesInOrder)

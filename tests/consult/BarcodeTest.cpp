@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,3 +141,49 @@ TEST(BarcodeReader, ReadsEveryDefaultSymbologyButInterleaved2of5)
 }
 
 }  // namespace
+
+// The invitation code with 2-pixel modules (its 8-pixel ones taken one pixel in four), at
+// even and odd places of a camera-sized frame: zbar looking at every line reads it.
+TEST(BarcodeReader, ReadsACodeWithTwoPixelModules)
+{
+    const QImage small = invitePicture().scaled(invitePicture().size() / 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    ASSERT_EQ(small.width(), 58);
+    for (const QPoint at : {QPoint(300, 200), QPoint(301, 201), QPoint(300, 201), QPoint(301, 200)}) {
+        SCOPED_TRACE(at.x() * 1000 + at.y());
+        QImage frame(640, 480, QImage::Format_RGB32);
+        frame.fill(QColor(235, 235, 235));
+        QPainter p(&frame);
+        p.drawImage(at, small);
+        p.end();
+        EXPECT_EQ(media::readBarcode(frame), QStringLiteral("LYDOC-1101-8F3K"));
+    }
+}
+
+// Copies share one zbar scanner: scanning from many threads at once still reads every
+// picture right, and a copy keeps the settings it was made with.
+TEST(BarcodeReader, CopiesScanFromManyThreadsAtOnce)
+{
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter p(&frame);
+    p.drawImage(QPoint(40, 40), invitePicture());
+    p.drawImage(QPoint(300, 300), bars(interleaved2of5(QStringLiteral("1234567890"))));
+    p.end();
+
+    media::BarcodeScanner reader;
+    reader.setSymbologyEnabled(media::Symbology::Interleaved2of5, false);
+    const media::BarcodeScanner withoutI25 = reader;
+    reader.setSymbologyEnabled(media::Symbology::Interleaved2of5, true);
+
+    std::atomic<int> right{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            const media::BarcodeScanner mine = t % 2 ? reader : withoutI25;
+            for (int i = 0; i < 5; ++i)
+                right += mine.scan(frame).size() == (t % 2 ? 2u : 1u);
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(right, 30);
+}

@@ -185,6 +185,32 @@ TEST_F(Records, EachStatusShowsItsTextAndOpensItsScreen)
     }
 }
 
+// The time and "评论" share the row's right half: the time ends at the divider and is drawn whole.
+TEST_F(Records, TheTimeStaysClearOfTheCommentButton)
+{
+    QVariantMap withSeconds = record("1");
+    withSeconds.insert(QStringLiteral("create_time"), QStringLiteral("2026-12-15 09:12:45"));
+    api.script(QStringLiteral("HT002007"), ok({{QStringLiteral("list"), QVariantList{record("1"), withSeconds}},
+                                               {QStringLiteral("page_count"), 1}}));
+    openRecords();
+    auto* list = shownList(1);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return rows(list->TableList) == 2; }));
+    grab(window(), QStringLiteral("consult_records_time"));
+    for (int row = 0; row < 2; ++row) {
+        auto* cell = list->TableList->cellForRowAtIndexPath({0, row});
+        const QString text = row == 0 ? QStringLiteral("2026-12-15 09:12") : QStringLiteral("2026-12-15 09:12:45");
+        auto* time = labelWithText(cell, text);
+        auto* comment = buttonTitled(cell, QStringLiteral("评论"));
+        ASSERT_TRUE(time && comment) << row;
+        const double drawn = ui::Label::textSize(text, time->font(), 1000).width();
+        EXPECT_LE(drawn, time->frame().width()) << row;
+        EXPECT_LE(time->frame().right(), 240) << row;  // the divider, left of "评论"
+        EXPECT_LE(time->frame().right(), comment->frame().left()) << row;
+        EXPECT_GE(time->font().pixelSize(), 10) << row;
+    }
+}
+
 TEST_F(Records, TabsSwipesPagesAndTheEmptyList)
 {
     api.script(QStringLiteral("HT002007"), pages(25, [](int i) { return record("01", 0, i == 0); }));

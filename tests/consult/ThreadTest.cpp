@@ -8,7 +8,9 @@
 
 #include "store/UserDefaults.h"
 #include "ui/AlertView.h"
+#include "ui/ProgressOverlay.h"
 
+#include <QBuffer>
 #include <QJsonDocument>
 
 namespace consult_test {
@@ -24,6 +26,18 @@ QVariantMap thread(const QVariantList& items, int pageCount, const QString& ques
             {QStringLiteral("consult"), items},
             {QStringLiteral("page_count"), pageCount}};
 }
+
+// A thread taller than its table.
+QVariantList longThread(int messages)
+{
+    QVariantList items;
+    for (int i = 0; i < messages; ++i)
+        items << item("00", QStringLiteral("第%1条消息").arg(i + 1), i % 2);
+    return items;
+}
+
+// Where the table's content ends at its bottom edge.
+double endOffset(ui::TableView* table) { return table->contentSize().height() - table->frame().height(); }
 
 class Thread : public ConsultTest {
 protected:
@@ -45,6 +59,37 @@ protected:
         screen->setTitle(QStringLiteral("我的提问"));
         open(screen);
         ASSERT_TRUE(waitUntil([&] { return screen->content; }));
+        settle();
+    }
+
+    // The bar at the foot of the area with its height, the input 10 points lower, the table ending
+    // at the bar and showing its last message.
+    void expectBarAtRest(double height)
+    {
+        const double bottom = ui::Window::screenHeight() - 64;
+        EXPECT_DOUBLE_EQ(screen->subview->frame().height(), height);
+        EXPECT_DOUBLE_EQ(screen->subview->frame().bottom(), bottom);
+        EXPECT_DOUBLE_EQ(screen->content->frame().height(), height - 10);
+        EXPECT_DOUBLE_EQ(screen->expert_online_tail_add_tail->frame().top(), bottom);  // out of sight
+        EXPECT_DOUBLE_EQ(screen->TableList->frame().bottom(), bottom - height);
+        EXPECT_DOUBLE_EQ(screen->TableList->contentOffset().y(), endOffset(screen->TableList));
+    }
+
+    // "照片" on the open add panel, then "来自照片" with a picture ready.
+    void sendPicture()
+    {
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        consult::setNextPick(ui::Image(img));
+        tap(findAll<ui::Button>(screen->expert_online_tail_add_tail).front());
+        QevActionSheet* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto* s : findAll<QevActionSheet>(window()))
+                if (!s->isDismissing())
+                    sheet = s;
+            return sheet != nullptr;
+        }));
+        tap(buttonTitled(sheet, QStringLiteral("来自照片")));
     }
 };
 
@@ -210,6 +255,153 @@ TEST_F(Thread, AClosedQuestionHasNoInputBar)
     EXPECT_FALSE(screen->subview);
     EXPECT_DOUBLE_EQ(screen->TableList->frame().height(), ui::Window::screenHeight() - 64);
     store::UserDefaults::standard().removeObjectForKey(QStringLiteral("post_flag"));
+}
+
+TEST_F(Thread, TheAddPanelOpensOnTheLastMessageAndAClickIntoTheInputClosesIt)
+{
+    api.script(QStringLiteral("HT002005"), LoopbackApi::Reply::json(thread(longThread(20), 1)));
+    openThread();
+    const double bottom = ui::Window::screenHeight() - 64;
+    ASSERT_GT(endOffset(screen->TableList), 0);
+    expectBarAtRest(50);
+
+    tap(screen->input.add);
+    settle();
+    EXPECT_DOUBLE_EQ(screen->expert_online_tail_add_tail->frame().top(), bottom - 90);
+    EXPECT_DOUBLE_EQ(screen->subview->frame().top(), bottom - 140);
+    EXPECT_DOUBLE_EQ(screen->TableList->frame().bottom(), bottom - 140);
+    // The last message stands right above the bar, not behind it.
+    EXPECT_DOUBLE_EQ(screen->TableList->contentOffset().y(), endOffset(screen->TableList));
+
+    click(screen->content);
+    settle();
+    EXPECT_TRUE(screen->content->isFirstResponder());
+    expectBarAtRest(50);
+}
+
+TEST_F(Thread, AfterAPictureIsSentTheThreadEndsAtTheBar)
+{
+    int loads = 0;
+    api.script(QStringLiteral("HT002005"), [&](const LoopbackApi::Request&) {
+        QVariantList items = longThread(20);
+        if (++loads == 1)
+            return LoopbackApi::Reply::json(thread(items, 1));
+        items << item("01", QString(), 0);
+        // The thread comes back while the bar is still on its way down.
+        return LoopbackApi::Reply::json(thread(items, 1)).delayed(100);
+    });
+    api.script(QStringLiteral("HT002011"), ok({{QStringLiteral("path"), QStringLiteral("http://127.0.0.1/uploads/t1.png")}}));
+    openThread();
+    tap(screen->input.add);
+    settle();
+    sendPicture();
+    ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT002008")));
+    ASSERT_TRUE(waitUntil([&] { return loads == 2; }));
+    settle();
+    EXPECT_EQ(rows(screen->TableList), 22);
+    expectBarAtRest(50);  // no blank band under the picture
+    consult::setNextPick(std::nullopt);
+}
+
+TEST_F(Thread, TheInputGrowsWithItsTextAndShrinksOnceSent)
+{
+    api.script(QStringLiteral("HT002005"), LoopbackApi::Reply::json(thread(longThread(20), 1)));
+    openThread();
+    click(screen->content);
+    pressKeys(QStringLiteral("dizzy"));
+    settle();
+    const double line = ui::Label::textSize(QStringLiteral("dizzy"), ui::systemFont(16), 165).height();
+    ASSERT_GT(line, 0);
+    ASSERT_LT(line, 40);
+    expectBarAtRest(line + 30);
+
+    // Many lines: the bar stops at 40 points of text.
+    const QString more = QStringLiteral(" and tired for three days, worse in the morning");
+    pressKeys(more);
+    settle();
+    expectBarAtRest(70);
+    grab(window(), QStringLiteral("consult_thread_input_grown"));
+
+    // Return ends editing and adds no line; the bar keeps its height.
+    pressKey(Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(screen->content->isFirstResponder());
+    EXPECT_EQ(screen->content->text(), QStringLiteral("dizzy") + more);
+    expectBarAtRest(70);
+
+    tap(screen->sendButton);
+    ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT002008")));
+    settle();
+    EXPECT_TRUE(screen->content->text().isEmpty());
+    expectBarAtRest(50);
+}
+
+TEST_F(Thread, BubbleTextKeepsClearOfTheBubblesEdges)
+{
+    api.script(QStringLiteral("HT002005"),
+               LoopbackApi::Reply::json(thread({item("00", QStringLiteral("请问这几天饮食要注意什么？"), 0),
+                                                item("00", QStringLiteral("清淡饮食，多喝水。"), 1)},
+                                               1)));
+    openThread();
+    const struct {
+        int row;
+        QString text;
+        bool right;
+    } cases[] = {{0, QStringLiteral("头晕乏力怎么办？"), false},
+                 {1, QStringLiteral("请问这几天饮食要注意什么？"), false},
+                 {2, QStringLiteral("清淡饮食，多喝水。"), true}};
+    for (const auto& c : cases) {
+        auto* cell = screen->TableList->cellForRowAtIndexPath({0, c.row});
+        ASSERT_NE(cell, nullptr);
+        ui::ImageView* bubble = nullptr;
+        for (auto* iv : findAll<ui::ImageView>(cell))
+            if (iv->image().isStretchable())
+                bubble = iv;
+        auto* label = labelWithText(cell, c.text);
+        ASSERT_TRUE(bubble && label) << c.row;
+        // The bubble's body: its picture gives 7 points to the tail and 2 to the outline.
+        const double bodyLeft = bubble->frame().left() + (c.right ? 2 : 7);
+        const double bodyRight = bubble->frame().right() - (c.right ? 7 : 2);
+        const double textLeft = label->frame().left();
+        const double textRight = textLeft + ui::Label::textSize(c.text, ui::systemFont(16), 220).width();
+        EXPECT_GE(textLeft - bodyLeft, 2) << c.row;
+        EXPECT_GE(bodyRight - textRight, 2) << c.row;
+    }
+}
+
+TEST_F(Thread, ThePictureViewerSaysItIsLoadingUntilThePictureIsIn)
+{
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    api.setDefaultReply(LoopbackApi::Reply::raw(png, 200, "image/png").delayed(300));
+    QVariantMap reply = thread({}, 1);
+    QVariantMap head = reply.value(QStringLiteral("data")).toMap();
+    head.insert(QStringLiteral("pic1"), QStringLiteral("http://%1/pics/q1.png").arg(api.hostPort()));
+    reply.insert(QStringLiteral("data"), head);
+    api.script(QStringLiteral("HT002005"), LoopbackApi::Reply::json(reply));
+    openThread();
+
+    auto loading = [] {
+        for (auto* overlay : ui::ProgressOverlay::onScreen())
+            if (overlay->title() == QStringLiteral("数据加载中..."))
+                return true;
+        return false;
+    };
+    ui::Button* first = nullptr;
+    for (auto* b : findAll<ui::Button>(screen->TableList->cellForRowAtIndexPath({0, 0})))
+        if (b->tag() == 5000)
+            first = b;
+    ASSERT_NE(first, nullptr);
+    tap(first);
+    ASSERT_TRUE(screen->viewer.isOpen());
+    EXPECT_TRUE(loading());
+    settle();
+    EXPECT_FALSE(loading());
+    EXPECT_EQ(screen->viewer.image->image().size(), ui::Size(60, 40));
 }
 
 }  // namespace

@@ -235,6 +235,61 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     EXPECT_NE(waitForTop<IntelligenceViewController>(2), nullptr);
 }
 
+// Back as a person goes back: the back button of the screen on top.
+void tapBack(ui::ViewController* screen)
+{
+    auto item = screen->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(item);
+    tap(qobject_cast<ui::Control*>(item->customView()));
+}
+
+TEST_F(TriageRoad, ATappedBodyPartIsNoLongerShadedAfterComingBack)
+{
+    auto* map = triage->body->viewImageMap;
+    click(map, QPointF(118, 130));  // the chest of the man's front
+    EXPECT_EQ(map->debugView()->areas().size(), 1u);  // shaded while its symptoms open
+    auto* symptoms = waitForTop<BodyPartSecondListController>(3);
+    ASSERT_NE(symptoms, nullptr);
+    settle();
+    tapBack(symptoms);
+    waitForTop<IntelligenceViewController>(2);
+    settle();
+    EXPECT_TRUE(map->debugView()->areas().empty());
+}
+
+TEST_F(TriageRoad, ATappedPossibleDiseaseShowsItsPressedLookUntilItsPageCovers)
+{
+    api.script("Z010006", ok({{"list", QVariantList{QVariantMap{{"id", 855}, {"name", QStringLiteral("冠状动脉性心脏病")}, {"is_hurry", "1"}},
+                                                    QVariantMap{{"id", "641"}, {"name", QStringLiteral("感冒")}, {"is_hurry", "1"}}}}}));
+    api.script("Z001006", ok({{"disease", QVariantMap{{"name", QStringLiteral("感冒")}}}}));
+    s.nav->pushViewController(std::make_shared<CheckPossibleDiseaseController>(), false);
+    auto* possible = waitForTop<CheckPossibleDiseaseController>(3);
+    ASSERT_NE(possible, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return possible->tableView->numberOfRowsInSection(0) == 5; }));
+    settle();
+    auto look = [&](int row) {
+        auto* cell = possible->tableView->cellForRowAtIndexPath({0, row});
+        auto* picture = cell ? qobject_cast<ui::ImageView*>(cell->contentView()->viewWithTag(1)) : nullptr;
+        if (!picture)
+            return QString();
+        for (const char* name : {"cell_clicked.png", "cell_normal.png"})
+            if (picture->image().qimage() == ui::Image::named(QLatin1String(name)).qimage())
+                return QString::fromLatin1(name);
+        return QStringLiteral("?");
+    };
+    EXPECT_EQ(look(3), QStringLiteral("cell_normal.png"));
+    click(possible->tableView, possible->tableView->rectForRowAtIndexPath({0, 3}).center());
+    EXPECT_EQ(look(3), QStringLiteral("cell_clicked.png"));
+    EXPECT_EQ(look(1), QStringLiteral("cell_normal.png"));
+    auto* detail = waitForTop<SymptomDiseaseDetailController>(4);
+    ASSERT_NE(detail, nullptr);
+    settle();
+    tapBack(detail);
+    waitForTop<CheckPossibleDiseaseController>(3);
+    settle();
+    EXPECT_EQ(look(3), QStringLiteral("cell_normal.png"));
+}
+
 TEST_F(TriageRoad, SexAgeTurnAndListMode)
 {
     TriageSession::symptomChosen("12", QStringLiteral("咳嗽"));

@@ -75,6 +75,18 @@ TEST_F(VaccineTest, BothScopesSendTheDateAsText)
     }
 }
 
+TEST_F(VaccineTest, TheBirthDateWheelsAreChineseOnAnEnglishMachine)
+{
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    s = open(std::make_shared<VaccineByTimeController>());
+    auto* picker = s.topAs<VaccineByTimeController>();
+    ASSERT_NE(picker, nullptr);
+    picker->datePicker->setDate(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    EXPECT_EQ(picker->datePicker->shownText(1), QStringLiteral("3月"));
+    QLocale::setDefault(machine);
+}
+
 TEST_F(VaccineTest, EmptyNameSearchReadsNoData)
 {
     api.script("Z001007", ok({{"list", QVariant::fromValue(nullptr)}}));

@@ -12,6 +12,11 @@
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextLayout>
+
 using namespace testsupport;
 using namespace guidetest;
 
@@ -138,4 +143,58 @@ TEST_F(HubTest, FloorsAndSearchFromTheSampleServer)
     search->SearchBar->clear();
     search->SearchBar->typeText(QStringLiteral("牙科\n"));
     ASSERT_TRUE(waitUntil([&] { return search->TableView->numberOfSections() == 0; }));
+}
+
+// The page lays out with its own style sheet: the body's padding of 10 and 14 pixels around the
+// text and the paragraphs' first lines indented by 2em of their 14-pixel font. A tap on a link
+// hands it to the system and leaves the page looking as it did: no focus frame.
+TEST_F(HubTest, ThePageKeepsItsMarginsAndIndentsAndATappedLinkLeavesNoFrame)
+{
+    ASSERT_TRUE(sample.loaded);
+    auto hub = std::make_shared<HospitalGuidanceController>();
+    Opened o = open(hub);
+    ASSERT_TRUE(waitUntil([&] { return hub->webView && hub->webView->plainText().contains(QStringLiteral("澜川市第一医院简介")); }));
+    settle();
+    QTextBrowser* page = hub->webView->textBrowser();
+    QTextDocument* doc = page->document();
+
+    const QTextBlock heading = doc->begin();
+    EXPECT_GE(doc->documentLayout()->blockBoundingRect(heading).top(), 10);
+    for (const QString& start : {QStringLiteral("澜川市第一医院始建于"), QStringLiteral("公交：乘12路")}) {
+        const QTextBlock para = doc->find(start).block();
+        ASSERT_TRUE(para.isValid());
+        ASSERT_GE(para.layout()->lineCount(), 2);
+        const QRectF box = doc->documentLayout()->blockBoundingRect(para);
+        EXPECT_NEAR(box.left() + para.layout()->lineAt(0).x(), 14 + 28, 0.5) << start.toStdString();
+        EXPECT_NEAR(box.left() + para.layout()->lineAt(1).x(), 14, 0.5) << start.toStdString();
+        EXPECT_LE(box.left() + para.layout()->lineAt(1).naturalTextWidth(), 320 - 14) << start.toStdString();
+    }
+    grab(o.nav->view(), QStringLiteral("guide_hub_page"));
+
+    // Scroll the hub until the link is on screen, then tap it.
+    QTextCursor link = doc->find(QStringLiteral("国家卫生健康委员会网站"));
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 1);  // just after the link's first character
+    auto linkInWindow = [&] {
+        const QRect r = page->cursorRect(link);
+        return page->viewport()->mapTo(window(), r.center() - QPoint(6, 0));
+    };
+    // A finger on the picture at the top moves the whole hub.
+    if (const int need = linkInWindow().y() - (window()->height() - 120); need > 0) {
+        drag(hub->scrollView, QPoint(160, 80), QPoint(160, 80 - need), 16);
+        settle();
+    }
+    ASSERT_LT(linkInWindow().y(), window()->height() - 40);
+    const QPoint at = page->viewport()->mapFrom(window(), linkInWindow());
+    ASSERT_FALSE(page->anchorAt(at).isEmpty());
+    const QImage before = hub->webView->grab().toImage();
+    auto& opened = ui::Recorder::instance().openedUrls;
+    opened.clear();
+    click(page->viewport(), at);
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.nhc.gov.cn/")));
+    EXPECT_TRUE(hub->webView->plainText().contains(QStringLiteral("澜川市第一医院简介")));
+    EXPECT_TRUE(hub->webView->grab().toImage() == before) << "the tapped link looks different";
+    grab(o.nav->view(), QStringLiteral("guide_hub_link_tapped"));
 }

@@ -9,17 +9,20 @@
 #include "core/Settings.h"
 
 #include "map/LocationService.h"
+#include "map/MapData.h"
 
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+
+#include <QFontMetricsF>
 
 using namespace testsupport;
 using namespace guidetest;
 
 namespace {
 
-const map::Coordinate kHome{30.2485, 120.1590};
+const map::Coordinate kHome{30.248391, 120.1590};
 
 class MapGuidanceTest : public ::testing::Test {
 protected:
@@ -48,7 +51,41 @@ protected:
     }
 
     static int destinationPins(map::MapView* m) { return int(m->annotations().size() - nodes(m).size()); }
+
+    static std::shared_ptr<map::Polyline> routeLine(map::MapView* m)
+    {
+        return m->overlays().empty() ? nullptr : std::dynamic_pointer_cast<map::Polyline>(m->overlays().back());
+    }
 };
+
+// The demo town's streets, each a line between two map points.
+struct Street {
+    QString name;
+    map::MapPoint a, b;
+};
+
+std::vector<Street> townStreets()
+{
+    std::vector<Street> out;
+    for (const QJsonValue& v : map::data::file(QStringLiteral("routes")).value(QStringLiteral("streets")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonArray path = o.value(QStringLiteral("path")).toArray();
+        if (path.size() == 2)
+            out.push_back({o.value(QStringLiteral("name")).toString(), map::mapPointForCoordinate(map::data::coordinateOf(path[0])),
+                           map::mapPointForCoordinate(map::data::coordinateOf(path[1]))});
+    }
+    return out;
+}
+
+// How far a point of the map lies from a street, in metres on the ground.
+double metresOff(const map::MapPoint& p, const Street& s)
+{
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    const double off = std::hypot(p.x - (s.a.x + t * dx), p.y - (s.a.y + t * dy));
+    return off * map::metersPerMapPointAtLatitude(map::coordinateForMapPoint(p).latitude);
+}
 
 }  // namespace
 
@@ -159,14 +196,14 @@ TEST_F(MapGuidanceTest, DrawsDrivingAndWalkingRoutes)
 
     tap(travelButton(*g, 0));
     ASSERT_TRUE(waitUntil([&] { return !g->MapView->overlays().empty(); }));
-    // Start, end, four steps and a way point, and the destination pin again.
+    // Start, end, five steps and a way point, and the destination pin again.
     auto drawn = nodes(g->MapView);
-    ASSERT_EQ(drawn.size(), 7u);
+    ASSERT_EQ(drawn.size(), 8u);
     EXPECT_EQ(destinationPins(g->MapView), 1);
     std::map<int, int> byType;
     for (const auto& n : drawn)
         ++byType[n->type];
-    EXPECT_EQ(byType, (std::map<int, int>{{0, 1}, {1, 1}, {4, 4}, {5, 1}}));
+    EXPECT_EQ(byType, (std::map<int, int>{{0, 1}, {1, 1}, {4, 5}, {5, 1}}));
     EXPECT_EQ(drawn[0]->title, QStringLiteral("起点"));
     EXPECT_EQ(drawn[0]->coordinate, kHome);
     const auto step = std::find_if(drawn.begin(), drawn.end(), [](const auto& n) { return n->type == 4 && n->title.contains(QStringLiteral("澜川大道")); });
@@ -202,7 +239,7 @@ TEST_F(MapGuidanceTest, DrawsDrivingAndWalkingRoutes)
 
     // Walking replaces it: no way point, the destination pin first.
     tap(travelButton(*g, 2));
-    ASSERT_TRUE(waitUntil([&] { return nodes(g->MapView).size() == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return nodes(g->MapView).size() == 7; }));
     EXPECT_EQ(g->MapView->overlays().size(), 1u);
     EXPECT_NE(g->MapView->overlays()[0], line);
     EXPECT_EQ(destinationPins(g->MapView), 1);
@@ -268,7 +305,7 @@ TEST_F(MapGuidanceTest, AChosenPlaceIsTheDestination)
     g->showAllMap();
     auto* sheet = findAll<QevActionSheet>(window()).empty() ? nullptr : findAll<QevActionSheet>(window()).back();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("导航到%1").arg(Settings::hospitalMapName()));
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("导航到澜川市第一医院"));
     EXPECT_EQ(sheet->TitleArray, QStringList({Settings::mapAppName(), QStringLiteral("谷歌地图"), QStringLiteral("高德地图"), QStringLiteral("苹果地图")}));
     EXPECT_TRUE(g->googleMapsUrl().toString().contains(QStringLiteral("daddr=30.26380000,120.17620000")));
 }
@@ -325,6 +362,15 @@ TEST_F(MapGuidanceTest, MapTypesAndTraffic)
     EXPECT_EQ(g->mapTypeBtn->tag(), 2);
     ASSERT_TRUE(waitUntil([&] { return g->mapTypeView->frame() == ui::Rect(10, 92, 300, 150); }, 4000));
     grab(o.nav->view(), QStringLiteral("guide_map_types"));
+    // The entries' names in the label's default font.
+    QStringList names;
+    for (auto* label : findAll<ui::Label>(g->mapTypeView)) {
+        names << label->text();
+        EXPECT_EQ(label->font().pixelSize(), 17) << label->text().toStdString();
+        EXPECT_FALSE(label->font().bold());
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->width());
+    }
+    EXPECT_EQ(names, QStringList({"2D平面图", "3D俯视图", "卫星图"}));
     ui::Button* satellite = nullptr;
     for (auto* b : findAll<ui::Button>(g->mapTypeView))
         if (b->tag() == 2)
@@ -340,4 +386,129 @@ TEST_F(MapGuidanceTest, MapTypesAndTraffic)
     EXPECT_EQ(g->MapView->mapType(), map::MapType::Standard);
     tap(traffic);
     EXPECT_EQ(g->MapView->mapType(), map::MapType::StandardTraffic);
+}
+
+// Every stretch of a drawn route runs along the street its step names (a bus ride along some
+// street of the town), from where the user stands to the hospital.
+TEST_F(MapGuidanceTest, RoutesRunAlongTheStreetsTheirStepsName)
+{
+    const std::vector<Street> streets = townStreets();
+    ASSERT_EQ(streets.size(), 10u);
+    Opened o;
+    auto g = openGuide(o);
+    ASSERT_TRUE(waitUntil([&] { return located(*g) && g->Candrive; }));
+    struct Mode {
+        int button;
+        int stepType;
+        bool named;  // the steps name the street they run along
+    };
+    const map::MapPoint home = map::mapPointForCoordinate(kHome), hospital = map::mapPointForCoordinate(g->destinationCoordinate());
+    std::shared_ptr<map::Polyline> before;
+    for (const Mode& mode : {Mode{2, RouteAnnotation::Step, true}, Mode{0, RouteAnnotation::Step, true}, Mode{1, RouteAnnotation::TransitStep, false}}) {
+        SCOPED_TRACE(mode.button);
+        tap(travelButton(*g, mode.button));
+        ASSERT_TRUE(waitUntil([&] { return routeLine(g->MapView) && routeLine(g->MapView) != before; }));
+        before = routeLine(g->MapView);
+        const std::vector<map::MapPoint>& line = before->points();
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_LT(metresOff(line.front(), {{}, home, home}), 1);
+        EXPECT_LT(metresOff(line.back(), {{}, hospital, hospital}), 1);
+
+        // Each step's stretch of the line: from its entrance to the next step's.
+        std::vector<std::shared_ptr<RouteAnnotation>> steps;
+        for (const auto& n : nodes(g->MapView))
+            if (n->type == mode.stepType)
+                steps.push_back(n);
+        ASSERT_GE(steps.size(), 2u);
+        std::vector<std::size_t> starts;
+        for (const auto& step : steps) {
+            const map::MapPoint at = map::mapPointForCoordinate(step->coordinate);
+            std::size_t i = starts.empty() ? 0 : starts.back();
+            while (i < line.size() && metresOff(line[i], {{}, at, at}) > 0.01)
+                ++i;
+            ASSERT_LT(i, line.size()) << step->title.toStdString();
+            starts.push_back(i);
+        }
+        starts.push_back(line.size() - 1);
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const QString& title = steps[k]->title;
+            std::vector<const Street*> along;
+            for (const Street& street : streets)
+                if (!mode.named || title.contains(street.name))
+                    along.push_back(&street);
+            ASSERT_EQ(along.size(), mode.named ? 1u : streets.size()) << title.toStdString();
+            auto onStreet = [&](const map::MapPoint& p) {
+                return std::any_of(along.begin(), along.end(), [&](const Street* s) { return metresOff(p, *s) < 1; });
+            };
+            for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) {
+                const map::MapPoint mid{(line[i].x + line[i + 1].x) / 2, (line[i].y + line[i + 1].y) / 2};
+                EXPECT_TRUE(onStreet(line[i]) && onStreet(mid) && onStreet(line[i + 1]))
+                    << title.toStdString() << ": point " << i << " is off the street";
+            }
+        }
+    }
+    grab(o.nav->view(), QStringLiteral("guide_map_transit"));
+}
+
+// The destination pin opens with its bubble; once the user has closed it, a new route puts the
+// pin back without popping the bubble up again, and a tap on the pin still opens it.
+TEST_F(MapGuidanceTest, ARouteLeavesThePinsBubbleClosed)
+{
+    Opened o;
+    auto g = openGuide(o);
+    ASSERT_TRUE(waitUntil([&] { return located(*g) && g->Candrive; }));
+    settle();
+    map::MapView* m = g->MapView;
+    ASSERT_TRUE(m->calloutView() && isShown(m->calloutView()));
+    click(m, QPoint(60, 300));  // the open map, away from the pin
+    EXPECT_FALSE(isShown(m->calloutView()));
+
+    std::shared_ptr<map::Polyline> before;
+    for (int button : {2, 1, 0}) {  // driving last: its pin lies over the end node
+        tap(travelButton(*g, button));
+        ASSERT_TRUE(waitUntil([&] { return routeLine(m) && routeLine(m) != before; }));
+        before = routeLine(m);
+        settle();
+        EXPECT_FALSE(m->selectedAnnotationView()) << button;
+        EXPECT_FALSE(isShown(m->calloutView())) << button;
+    }
+    grab(o.nav->view(), QStringLiteral("guide_map_route_pin"));
+
+    map::AnnotationPtr pin;
+    for (const auto& a : m->annotations())
+        if (!std::dynamic_pointer_cast<RouteAnnotation>(a))
+            pin = a;
+    ASSERT_TRUE(pin);
+    auto* pinView = m->viewForAnnotation(pin);
+    ASSERT_TRUE(pinView);
+    click(pinView, pinView->rect().center());
+    EXPECT_EQ(m->selectedAnnotationView(), pinView);
+    EXPECT_TRUE(isShown(m->calloutView()));
+}
+
+// The bubble's button opens the hand-off sheet: its title shows the whole hospital name, and its
+// entries still hand the trip to the hospital on.
+TEST_F(MapGuidanceTest, TheHandOffSheetShowsTheWholeHospitalName)
+{
+    Opened o;
+    auto g = openGuide(o);
+    settle();
+    ASSERT_TRUE(g->MapView->calloutView() && isShown(g->MapView->calloutView()));
+    const auto go = findAll<ui::Button>(g->MapView->calloutView());
+    ASSERT_EQ(go.size(), 1u);
+    tap(go[0]);
+    settle();
+    const auto sheets = findAll<QevActionSheet>(window());
+    ASSERT_EQ(sheets.size(), 1u);
+    ui::Label* title = sheets[0]->titleLabel();
+    EXPECT_EQ(title->text(), QStringLiteral("导航到澜川市第一医院"));
+    EXPECT_LE(QFontMetricsF(title->font()).horizontalAdvance(title->text()), title->width());  // nothing cut off
+    grab(o.nav->view()->window(), QStringLiteral("guide_map_handoff"));
+
+    ui::Application::shared().registerURLScheme(Settings::mapAppScheme());
+    auto& opened = ui::Recorder::instance().openedUrls;
+    opened.clear();
+    tap(buttonTitled(sheets[0], Settings::mapAppName()));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].query(QUrl::FullyDecoded).contains(QStringLiteral("latlng:30.263800,120.176200|name:澜川市第一医院")));
 }

@@ -16,7 +16,7 @@ using namespace testsupport;
 namespace {
 
 const map::Coordinate kHospital{30.2638, 120.1762};
-const map::Coordinate kHome{30.2485, 120.1590};  // the default user location
+const map::Coordinate kHome{30.248391, 120.1590};  // the default user location
 
 struct Answers : map::GeoCodeSearchDelegate, map::PoiSearchDelegate, map::RouteSearchDelegate, map::LocationServiceDelegate {
     std::vector<std::pair<map::ReverseGeoCodeResult, int>> geo;
@@ -202,8 +202,8 @@ TEST(MapLayer, RoutesFromFixturesAndGenerated)
         EXPECT_EQ(code, map::NoError);
         ASSERT_EQ(result.routes.size(), 1u);
         const map::RouteLine& r = result.routes[0];
-        ASSERT_EQ(r.steps.size(), 4u);  // the hand-drawn route
-        EXPECT_EQ(r.steps[1].entraceInstruction, QStringLiteral("左转进入澜川大道，行驶1.3公里"));
+        ASSERT_EQ(r.steps.size(), 5u);  // the town's route
+        EXPECT_EQ(r.steps[1].entraceInstruction, QStringLiteral("左转进入澜川大道，行驶1.5公里"));
         EXPECT_EQ(r.steps[0].entrace, kHome);
         ASSERT_EQ(r.wayPoints.size(), 1u);
         EXPECT_EQ(r.wayPoints[0].name, QStringLiteral("途经澜川体育馆"));

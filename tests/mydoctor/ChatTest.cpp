@@ -161,7 +161,7 @@ TEST_F(Chat, AHistoryWithEveryKindOfMessageAndItsReadOnlyCopy)
     ASSERT_TRUE(mine && theirs);
     EXPECT_DOUBLE_EQ(mine->frame().right(), 310);
     EXPECT_DOUBLE_EQ(theirs->frame().left(), 10);
-    ASSERT_TRUE(waitUntil([&] { return theirs->image().qimage().pixelColor(40, 40) == QColor(Qt::red); }));
+    ASSERT_TRUE(waitUntil([&] { return theirs->image().qimage().pixelColor(20, 20) == QColor(Qt::red); }));
 
     // The voice message plays from its "content".
     table->scrollToRowAtIndexPath({0, 3}, false);
@@ -362,6 +362,25 @@ TEST_F(Chat, TheInputBarRidesTheKeyboardAndTheAddPanelOffersWhatThereIs)
     EXPECT_FALSE(screen->input.content->isFirstResponder());
     EXPECT_EQ(screen->input.content->text(), QStringLiteral("好的"));
     EXPECT_DOUBLE_EQ(screen->input.bar->frame().top(), bottom - 50);
+}
+
+// The list is scrolled once the bar has arrived, so the last message stands right above it.
+TEST_F(Chat, TheAddPanelOpensOnTheLastMessage)
+{
+    QVariantList items;
+    for (int i = 0; i < 12; ++i)
+        items << chatItem("1", QStringLiteral("第%1条消息").arg(i + 1), i % 2 == 0);
+    api.script(QStringLiteral("HT001005"), history(items));
+    openChat(1102, 1, QStringLiteral("李慧敏"), "HT001005");
+    const auto atEnd = [&] {
+        return screen->TableList->contentSize().height() - screen->TableList->frame().height();
+    };
+    ASSERT_GT(atEnd(), 0);
+    EXPECT_DOUBLE_EQ(screen->TableList->contentOffset().y(), atEnd());
+    tap(screen->input.add);
+    settle();
+    EXPECT_DOUBLE_EQ(screen->TableList->frame().bottom(), ui::Window::screenHeight() - 64 - 140);
+    EXPECT_DOUBLE_EQ(screen->TableList->contentOffset().y(), atEnd());
 }
 
 TEST_F(Chat, HolesInARepliesPictureWithoutBytesAndAnEmptyList)

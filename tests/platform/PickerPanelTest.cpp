@@ -103,3 +103,20 @@ TEST(Switch, ATapFlipsItAndTellsTheScreen)
     tap(s);
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
+
+// The app is Chinese: a picker shows Chinese wheels on a machine set to another language.
+TEST(DatePicker, ChineseWheelsWhateverTheMachinesLanguage)
+{
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto root = std::make_shared<ui::ViewController>();
+    showScreen(root);
+    auto* bare = root->view()->add<ui::DatePicker>(ui::Rect(0, 0, 320, 216));
+    auto* panel = root->view()->add<ui::DateTimePanel>(ui::Rect(0, 0, 320, 504));
+    for (ui::DatePicker* picker : {bare, panel->datePicker()}) {
+        picker->setDate(QDateTime(QDate(2027, 3, 5), QTime(9, 0)));
+        EXPECT_EQ((QStringList{picker->shownText(0), picker->shownText(1), picker->shownText(2)}),
+                  (QStringList{QStringLiteral("2027年"), QStringLiteral("3月"), QStringLiteral("5日")}));
+    }
+    QLocale::setDefault(machine);
+}

@@ -361,6 +361,27 @@ TEST_F(Discomfort, DetailRowsThenModifyingSendsTheSamePictureAndReturnsToTheList
     EXPECT_TRUE(api.waitForRequest(QStringLiteral("HT003006")));
 }
 
+// Without a picture of the person's own the upload carries the placeholder picture, which
+// counts as none.
+TEST_F(Discomfort, WithoutAPictureTheUploadCarriesThePlaceholder)
+{
+    auto editor = std::make_shared<DiscomfortRecordAddViewController>();
+    nav->pushViewController(editor, false);
+    ASSERT_TRUE(waitUntil([&] { return editor->detailTextview.data() != nullptr; }));
+    editor->detailTextview->typeText(QStringLiteral("夜间咳嗽"));
+    api.script(QStringLiteral("HT003003"), LoopbackApi::Reply::json({{"R", 200}, {"M", QStringLiteral("添加成功")}}));
+    tap(editor->saveButton);
+    ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT003003")));
+    const auto request = api.last(QStringLiteral("HT003003"));
+    EXPECT_TRUE(request->requestData.endsWith(QStringLiteral(R"("detail":"夜间咳嗽","file_count":"0"})")))
+        << request->requestData.toStdString();
+    const auto* part = request->part(QStringLiteral("attachment_1"));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->bytes, ui::Image::named(QStringLiteral("HealthRecords_add_pic.png")).pngData());
+    EXPECT_FALSE(part->bytes.isEmpty());
+    confirm(QStringLiteral("添加成功"));
+}
+
 TEST_F(Discomfort, ARecordWithNothingShowsNoData)
 {
     api.script(QStringLiteral("HT003009"), LoopbackApi::Reply::json({{"R", 200}, {"sympton_list", QVariantList()}}));

@@ -176,6 +176,37 @@ TEST(SelfTestSmoking, ComputesDaysByTarLevelAndChecksTheRange)
     }
 }
 
+// Figures that fall exactly on a half in binary: "%.2f" rounds them to even (18.125 gives 18.12),
+// not up.
+TEST(SelfTestFigures, RoundAnExactHalfAsPrintfDoes)
+{
+    struct Row {
+        const char *a, *b, *c;  // BMI: age, height, weight; smoking: years, a day, tar factor
+        const char* expect;
+    };
+    const Row bmi[] = {
+        {"30", "200", "72.5", "您的BMI值是：18.12。"},  // 18.125
+        {"30", "200", "74.5", "您的BMI值是：18.62。"},  // 18.625
+        {"30", "200", "73.5", "您的BMI值是：18.38。"},  // 18.375: to even is up
+        {"30", "100", "20.125", "您的BMI值是：20.12。"},
+    };
+    for (const Row& r : bmi) {
+        SCOPED_TRACE(std::string(r.b) + "/" + r.c);
+        EXPECT_TRUE(selftest::bmi(r.a, r.b, r.c).text.startsWith(QString::fromUtf8(r.expect)))
+            << selftest::bmi(r.a, r.b, r.c).text.toStdString();
+    }
+    const Row smoking[] = {
+        {"1", "36", "5", "吸烟对您的危害:减少45.62天寿命。"},    // 45.625
+        {"1", "108", "11", "吸烟对您的危害:减少301.12天寿命。"}, // 301.125
+        {"1", "108", "7", "吸烟对您的危害:减少191.62天寿命。"},  // 191.625
+        {"1", "36", "7", "吸烟对您的危害:减少63.88天寿命。"},    // 63.875: to even is up
+    };
+    for (const Row& r : smoking) {
+        SCOPED_TRACE(std::string(r.a) + "/" + r.b + "/" + r.c);
+        EXPECT_EQ(selftest::smoking(r.a, r.b, QString::fromLatin1(r.c).toInt()).text, QString::fromUtf8(r.expect));
+    }
+}
+
 TEST(SelfTestDueDate, CountsCalendarDaysFromTheLocalDay)
 {
     struct Row {

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -20,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -165,6 +168,26 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// The first value of a query on a state folder's database, read beside the running server.
+inline QVariant stateValue(const QString& stateDir, const QString& sql)
+{
+    static std::atomic<int> made{0};
+    const QString name = QStringLiteral("test-state-%1").arg(++made);
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(stateDir + QStringLiteral("/state.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
 }
 
 inline int R(const QJsonObject& reply) { return reply.value(QStringLiteral("R")).toInt(); }

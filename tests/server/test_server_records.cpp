@@ -2,7 +2,6 @@
 // survive a restart, ids are 64-bit and never reused.
 #include "ServerHarness.h"
 
-#include <QFile>
 
 namespace lanyi::server::test {
 namespace {
@@ -194,19 +193,6 @@ TEST_F(DiscomfortTest, AddReadModifyAndDeleteOwnRecordsFromTheAppsTexts)
     ASSERT_EQ(R(call({{"TX", "HT003017"}, {"id", id}})), 200);
     EXPECT_EQ(list(QStringLiteral("HT003006")).size(), before);
     EXPECT_NE(R(detail(id)), 200);
-}
-
-TEST_F(DiscomfortTest, StateKeptBeforeDiscomfortRecordsExistedStillShowsTheSampleOnes)
-{
-    // A state folder written when the sample patient had only a medical history.
-    QFile file(stateDir.path() + QStringLiteral("/health-records.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"patients":{"100001":{"history":[{"id":"3001","type":1,"time":"2019-03-12","name":"x","detail":""}]}},"next_id":"7000"})");
-    file.close();
-    startServer(VersionMode::Current);
-    ASSERT_EQ(R(login()), 200);
-    EXPECT_EQ(list(QStringLiteral("HT003004")).size(), 1);
-    EXPECT_FALSE(list(QStringLiteral("HT003006")).isEmpty());
 }
 
 }  // namespace

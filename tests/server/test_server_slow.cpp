@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -76,6 +77,52 @@ TEST_F(SlowClientTest, SixtyFourSlowOrIdleConnectionsStarveNobody)
     // Neither kind keeps its worker past the deadline.
     EXPECT_TRUE(waitUntil([&] { return std::all_of(idle.begin(), idle.end(), closedByServer); }, 20000));
     EXPECT_TRUE(waitUntil([&] { return std::all_of(slow.begin(), slow.end(), closedByServer); }, 20000));
+}
+
+// A thousand slow or idle connections, held open well past the test (their deadline is long),
+// leave real requests answered at once: waiting for a head costs no worker.
+class ThousandSlowTest : public SlowClientTest {
+protected:
+    void adjust(ServerOptions& options) override { options.connections.requestDeadline = std::chrono::seconds(60); }
+};
+
+TEST_F(ThousandSlowTest, AThousandSlowOrIdleConnectionsStarveNobody)
+{
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    for (int i = 0; i < 500; ++i) {
+        idle.push_back(connectTo(port));
+        slow.push_back(connectTo(port));
+        ASSERT_GE(idle.back(), 0);
+        ASSERT_GE(slow.back(), 0);
+    }
+    trickler = std::thread([this] {
+        for (int fd : slow)
+            ::send(fd, "POST /api/exec/1.htm HTTP/1.1\r\n", 31, MSG_NOSIGNAL);
+        for (int line = 0; !stop; ++line) {
+            const std::string header = "X-Slow-" + std::to_string(line) + ": 1\r\n";
+            for (int fd : slow)
+                ::send(fd, header.data(), header.size(), MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the trickle begin
+
+    // Each answered within the client's time-out (the worst case is measured in
+    // bench/slow_clients), while every slow and idle connection is still open.
+    for (int i = 0; i < 20; ++i) {
+        httplib::Client c("127.0.0.1", port);
+        c.set_connection_timeout(3);
+        c.set_read_timeout(3);
+        const auto res = c.Post("/api/exec/1.htm", {{"K", toStd(SampleServer::builtInClientKey())}},
+                                httplib::Params{{"requestData", envelopeText({{QStringLiteral("TX"), QStringLiteral("Z012001")}}, QString())}});
+        ASSERT_TRUE(res) << "request " << i << " got no reply";
+        EXPECT_EQ(R(parse(res)), 200);
+    }
+    EXPECT_FALSE(std::any_of(idle.begin(), idle.end(), closedByServer)) << "the idle ones are still held";
+    EXPECT_FALSE(std::any_of(slow.begin(), slow.end(), closedByServer)) << "the slow ones are still held";
 }
 
 // A body that stalls half-way gets its answer at the deadline instead of holding on.

@@ -1,12 +1,16 @@
-// The state folder: what patients did outlives a restart, the fixtures stay untouched, and a
-// write killed at any moment leaves a readable file.
+// The state folder: what patients did outlives a restart, the fixtures stay untouched, a
+// write killed at any moment leaves a readable database, and a folder of JSON files from
+// before is taken over.
 #include "ServerHarness.h"
 
-#include "StateStore.h"
+#include "Database.h"
+#include "Fixtures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -89,31 +93,36 @@ TEST_F(StateTest, ARestartKeepsSessionsBookingsAndChangedPasswords)
     EXPECT_EQ(R(book(source)), 200);
 
     // Only what changed is stored: the other sample patient stays with the fixtures.
-    QFile accounts(stateDir.filePath(QStringLiteral("accounts.json")));
-    ASSERT_TRUE(accounts.open(QIODevice::ReadOnly));
-    const QByteArray stored = accounts.readAll();
-    EXPECT_TRUE(stored.contains(SamplePhone.toUtf8()));
-    EXPECT_FALSE(stored.contains(NoCardPhone.toUtf8()));
+    const QString state = stateDir.path();
+    EXPECT_EQ(stateValue(state, QStringLiteral("SELECT count(*) FROM users WHERE login_name = '%1'").arg(SamplePhone)).toInt(), 1);
+    EXPECT_EQ(stateValue(state, QStringLiteral("SELECT count(*) FROM users WHERE login_name = '%1'").arg(NoCardPhone)).toInt(), 0);
 
     // Nothing of it went to the fixtures, and no live session value is on disk.
     EXPECT_EQ(folderDigest(SampleServer::defaultDataDir()), fixturesBefore);
-    QFile sessions(stateDir.filePath(QStringLiteral("sessions.json")));
-    ASSERT_TRUE(sessions.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(sessions.readAll().contains(session.toUtf8()));
-    EXPECT_EQ(QFile::permissions(sessions.fileName()) & (QFile::ReadOther | QFile::ReadGroup), 0);
+    EXPECT_EQ(stateValue(state, QStringLiteral("SELECT count(*) FROM sessions WHERE key = '%1'").arg(session)).toInt(), 0);
+    EXPECT_EQ(stateValue(state, QStringLiteral("SELECT count(*) FROM sessions WHERE key = '%1'").arg(Accounts::sha256Hex(session))).toInt(), 1);
+    // The folder is the owner's alone, and so is every file in it.
+    EXPECT_EQ(QFile::permissions(state) & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther | QFile::ExeGroup), 0);
+    for (const QString& name : QDir(state).entryList(QDir::Files)) {
+        EXPECT_EQ(QFile::permissions(QDir(state).filePath(name)) & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther | QFile::WriteGroup), 0)
+            << name.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(QDir(state).filePath(QStringLiteral("state.db-wal")))) << "the database is in WAL mode";
 }
 
-TEST_F(StateTest, ABrokenStateFileIsSetAsideAndTheServerStarts)
+TEST_F(StateTest, ABrokenDatabaseIsSetAsideAndTheServerStarts)
 {
     ASSERT_EQ(R(login()), 200);
     server.reset();
-    QFile broken(stateDir.filePath(QStringLiteral("sessions.json")));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(stateDir.filePath(QStringLiteral("state.db") + QLatin1String(suffix)));
+    QFile broken(stateDir.filePath(QStringLiteral("state.db")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    broken.write("[{\"key\":\"");
+    broken.write(QByteArray(8192, 'x'));
     broken.close();
     startServer(VersionMode::Current);
     EXPECT_EQ(R(call({{QStringLiteral("TX"), QStringLiteral("G002009")}})), 403);
-    EXPECT_TRUE(QFile::exists(stateDir.filePath(QStringLiteral("sessions.json.broken"))));
+    EXPECT_TRUE(QFile::exists(stateDir.filePath(QStringLiteral("state.db.broken"))));
     EXPECT_EQ(R(login()), 200);
 }
 
@@ -127,31 +136,29 @@ TEST_F(StateTest, TwoServersCannotShareAStateFolder)
     EXPECT_TRUE(error.contains(QStringLiteral("in use"))) << error.toStdString();
 }
 
-// A child process saves two versions of a large file over and over and is killed at
-// different moments; whatever is on disk afterwards is one whole version.
-TEST(StateStoreTest, AKillDuringSavesLeavesAWholeFile)
+// A child process writes many rows in one transaction after another and is killed at
+// different moments; whatever is in the database afterwards is one whole transaction.
+TEST(DatabaseTest, AKillDuringWritesLeavesWholeTransactions)
 {
     QTemporaryDir dir;
-    const auto version = [](int n) {
-        QJsonArray a;
-        for (int i = 0; i < 20000; ++i)
-            a.append(QJsonObject{{QStringLiteral("n"), n}, {QStringLiteral("text"), QStringLiteral("预约记录 %1").arg(i)}});
-        return a;
-    };
-    const QJsonArray first = version(1), second = version(2);
-    for (int round = 0; round < 12; ++round) {
+    const Fixtures fixtures(SampleServer::defaultDataDir());
+    for (int round = 0; round < 8; ++round) {
         int pipeFd[2];
         ASSERT_EQ(::pipe(pipeFd), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(pipeFd[0]);
-            StateStore store;
-            if (!store.open(dir.path()))
+            Database db;
+            if (!db.open(dir.path(), fixtures))
                 ::_exit(3);
-            for (int i = 0;; ++i) {
-                store.save(QStringLiteral("records"), i % 2 ? second : first);
-                if (i == round)
+            for (int i = 1;; ++i) {
+                Transaction t(db, true);
+                Sql(db, QStringLiteral("DELETE FROM feedback"));
+                for (int row = 0; row < 2000; ++row)
+                    Sql(db, QStringLiteral("INSERT INTO feedback(body) VALUES (?)"), {QStringLiteral("预约记录 %1 第%2行").arg(i).arg(row)});
+                t.commit();
+                if (i == round + 1)
                     (void)!::write(pipeFd[1], "x", 1);  // the kill may land from here on
             }
         }
@@ -159,21 +166,84 @@ TEST(StateStoreTest, AKillDuringSavesLeavesAWholeFile)
         char byte = 0;
         ASSERT_EQ(::read(pipeFd[0], &byte, 1), 1);
         ::close(pipeFd[0]);
-        // Land somewhere inside a later write: a few hundred microseconds on.
-        ::usleep(static_cast<useconds_t>(100 + 150 * round));
+        ::usleep(static_cast<useconds_t>(1000 + 3000 * round));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
 
-        StateStore store;
-        ASSERT_TRUE(store.open(dir.path())) << "round " << round;
-        const QJsonArray read = store.loadArray(QStringLiteral("records"));
-        EXPECT_TRUE(read == first || read == second) << "round " << round << ": " << read.size() << " entries";
-        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("records.json.broken"))));
-        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("records.json.*")}, QDir::Files | QDir::Hidden).size(), 0)
-            << "leftovers were cleaned";
+        Database db;
+        ASSERT_TRUE(db.open(dir.path(), fixtures)) << "round " << round;
+        EXPECT_EQ(Sql::one(db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(Sql::one(db, QStringLiteral("SELECT count(*) FROM feedback")).toInt(), 2000) << "round " << round;
+        EXPECT_EQ(Sql::one(db, QStringLiteral("SELECT count(DISTINCT substr(body, 1, instr(body, '第') - 1)) FROM feedback")).toInt(), 1)
+            << "round " << round << ": rows of one transaction only";
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("state.db.broken"))));
     }
+}
+
+// A state folder of JSON files, as the server kept it before, is taken over on first start:
+// accounts, sessions, bookings, records, questions, chats and pictures; the files are set aside.
+TEST_F(StateTest, AFolderOfJsonStateIsTakenOverOnFirstStart)
+{
+    server.reset();
+    QTemporaryDir old;
+    const auto write = [&old](const QString& name, const QByteArray& json) {
+        QDir().mkpath(QFileInfo(old.filePath(name)).absolutePath());
+        QFile f(old.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(json);
+    };
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, '\x03');
+    const QString pictureName = QString(32, u'c') + QStringLiteral(".png");
+    write(QStringLiteral("accounts.json"),
+          QStringLiteral(R"({"users":[{"user_id":"100001","login_name":"%1","password_sha256":"%2","profile":{"name":"张晓明"}}],"next_user_id":100007})")
+              .arg(SamplePhone, digest(QStringLiteral("newpass456")))
+              .toUtf8());
+    write(QStringLiteral("sessions.json"), QStringLiteral(R"([{"key":"%1","user_id":"100001","last_use":"%2"}])")
+                                               .arg(Accounts::sha256Hex(token), QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                                               .toUtf8());
+    write(QStringLiteral("health-records.json"),
+          R"({"patients":{"100001":{"history":[{"id":"3001","type":1,"time":"2019-03-12","name":"旧病","detail":""}]}},"next_id":"7000"})");
+    write(QStringLiteral("consult.json"),
+          R"({"questions":[{"id":9001,"user_id":"100001","doctor_id":1101,"content":"旧的提问","status":"01","is_read":0,"create_time":"2024-01-01 10:00"}],)"
+          R"("threads":{"9001":[{"type":"00","content":"医生的回答","is_ask":1}]},"next_id":"9002"})");
+    write(QStringLiteral("mydoctor-100001.json"),
+          R"({"pairings":[{"id":1101,"type":1,"status":"1","is_read":0}],"chats":{"1-1101":[{"is_me":true,"msg_type":"1","content":"旧消息"}]},"read":[],"looked_up":[]})");
+    write(QStringLiteral("uploads.json"), QStringLiteral(R"([{"name":"%1","size":%2}])").arg(pictureName).arg(picture.size()).toUtf8());
+    write(QStringLiteral("uploads/") + pictureName, picture);
+
+    stateDir.remove();
+    ASSERT_TRUE(QDir().rename(old.path(), stateDir.path()));
+    startServer(VersionMode::Current);
+    session = token;
+    const auto rows = [this](const QJsonObject& request) { return call(request).value(QStringLiteral("list")).toArray(); };
+    const QJsonArray history = rows({{"TX", "HT003004"}, {"page_size", 100}});
+    ASSERT_EQ(history.size(), 1) << "still signed in, with his records";
+    EXPECT_EQ(history.first().toObject().value("name").toString(), QStringLiteral("旧病"));
+    EXPECT_FALSE(rows({{"TX", "HT003006"}, {"page_size", 100}}).isEmpty()) << "a kind the old state did not know shows the sample";
+    const QJsonObject thread = call({{"TX", "HT002005"}, {"id", 9001}});
+    ASSERT_EQ(thread.value("consult").toArray().size(), 1);
+    EXPECT_EQ(thread.value("data").toObject().value("question").toString(), QStringLiteral("旧的提问"));
+    const QJsonArray chat = call({{"TX", "HT001005"}, {"type", 2}, {"id", 1101}, {"page_no", 1}, {"page_size", 20}}).value("list").toArray();
+    ASSERT_EQ(chat.size(), 1);
+    EXPECT_EQ(chat.first().toObject().value("content").toString(), QStringLiteral("旧消息"));
+    auto c = client();
+    const auto back = c.Get(toStd(QStringLiteral("/uploads/") + pictureName));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(QByteArray::fromStdString(back->body), picture);
+    EXPECT_EQ(R(login(SamplePhone, QStringLiteral("newpass456"))), 200);
+    // New ids go on after the old ones.
+    ASSERT_EQ(R(call({{"TX", "HT003001"}, {"time", "2024-03-04"}, {"name", QStringLiteral("新病")}, {"detail", ""}, {"type", "1"}})), 200);
+    EXPECT_GE(rows({{"TX", "HT003004"}, {"page_size", 100}}).last().toObject().value("id").toString().toLongLong(), 7000);
+
+    EXPECT_FALSE(QFile::exists(stateDir.filePath(QStringLiteral("accounts.json"))));
+    EXPECT_TRUE(QFile::exists(stateDir.filePath(QStringLiteral("json-before-sqlite/accounts.json"))));
+    // Taken over once: a restart reads the database alone.
+    startServer(VersionMode::Current);
+    EXPECT_EQ(R(login(SamplePhone, QStringLiteral("newpass456"))), 200);
+    EXPECT_EQ(rows({{"TX", "HT003004"}, {"page_size", 100}}).size(), 2);
 }
 
 }  // namespace

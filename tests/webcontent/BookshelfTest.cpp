@@ -10,6 +10,9 @@
 
 #include "ui/ClassRegistry.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 using namespace testsupport;
 using namespace webcontenttest;
 
@@ -117,6 +120,32 @@ TEST_F(BookshelfTest, AFailedRequestLeavesOnlyTheHeading)
     EXPECT_FALSE(shelf->LabNothing);
     EXPECT_TRUE(covers(*shelf).empty());
     EXPECT_TRUE(labelWithText(shelf->view(), "基础宣教"));
+}
+
+// The sample booklets are told apart on the shelf by the titles on their covers.
+TEST(Booklet, EachSampleCoverCarriesItsTitle)
+{
+    SampleServerScope sample;
+    ASSERT_TRUE(sample.loaded);
+    auto shelf = std::make_shared<PropagandaAndEducationController>();
+    Opened o = reportstest::open(shelf);
+    ASSERT_TRUE(waitUntil([&] { return shelf->ArrayCommon.size() == 5; }));
+    settle();
+    grab(window(), "webcontent_shelf_sample_covers");
+    QNetworkAccessManager net;
+    QStringList titles;
+    for (const QVariant& v : shelf->ArrayCommon) {
+        const QVariantMap book = v.toMap();
+        titles << book.value("title").toString();
+        QNetworkReply* reply = net.get(QNetworkRequest(QUrl(book.value("pic").toString())));
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        const QString cover = QString::fromUtf8(reply->readAll());
+        reply->deleteLater();
+        EXPECT_TRUE(cover.contains(QLatin1Char('>') + titles.last() + QLatin1Char('<'))) << titles.last().toStdString();
+    }
+    titles.removeDuplicates();
+    EXPECT_EQ(titles.size(), 5);
+    closeAllScreens();
 }
 
 TEST(Booklet, BackGoesBackWithinTheBookletThenCloses)

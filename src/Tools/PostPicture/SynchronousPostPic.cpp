@@ -51,8 +51,14 @@ std::optional<QVariantMap> SynchronousPostPic::upload(const QByteArray& body)
     isFinish = true;
 
     if (!httpResponse.received) {
-        // Bytes of a broken transfer are no reply.
-        _stopReceiveWithStatus(QStringLiteral("Connection failed"));
+        // Bytes of a broken transfer are no reply. Only a transfer that stood still too long is
+        // reported as a time-out; a refused or broken connection is a failed request.
+        if (httpResponse.error == QLatin1String("timed out")) {
+            _stopReceiveWithStatus(QStringLiteral("Connection failed"));
+        } else {
+            isFinish = true;
+            showAlert(QStringLiteral("请求错误"));
+        }
         return std::nullopt;
     }
     if (httpResponse.status < 200 || httpResponse.status > 299) {
