@@ -191,6 +191,7 @@ void ScrollView::mousePressEvent(QMouseEvent* e)
         e->ignore();
         return;
     }
+    View::mousePressEvent(e);  // arms the tap recogniser, if the view has one
     endWheelDrag();
     pressed_ = true;
     pressPos_ = e->position();
@@ -234,7 +235,12 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* e)
     if (dragging_) {
         endDragging();
     } else {
+        // A tap recogniser on the scroll view itself sees the taps that did not scroll.
+        QPointer<ScrollView> self(this);
         tapAt(e->position() + offset_);
+        if (self)
+            View::mouseReleaseEvent(e);
+        e->accept();
     }
 }
 

@@ -73,7 +73,7 @@ TEST_F(HistoryPage, ShowsTheQuestionAndItsMessagesWithMarkers)
     ASSERT_TRUE(page->viewer.isOpen());
     EXPECT_DOUBLE_EQ(page->viewer.scrollView->maximumZoomScale(), 3);
     grab(window(), QStringLiteral("consult_history_picture"));
-    page->tap();
+    click(page->viewer.scrollView);
     EXPECT_FALSE(page->viewer.isOpen());
 }
 

@@ -68,7 +68,7 @@ protected:
 
     bool connectAndWait()
     {
-        screen->_connectButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        tap(screen->_connectButton);
         EXPECT_FALSE(screen->_connectButton->isEnabled());  // while it tries
         return waitUntil([&] { return screen->_connectButton->isEnabled(); }, 15000);
     }
@@ -92,7 +92,7 @@ TEST_F(PushScreen, LooksAsThePartSays)
     auto done = screen->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->customView()->frame().size(), ui::Size(80, 30));
-    done->trigger();
+    tap(done);
     EXPECT_TRUE(waitUntil([&] { return !nav->presentedViewController(); }));
 }
 

@@ -205,7 +205,7 @@ TEST_F(PersonInfoTest, BackButtonPops)
 {
     signIn({{"S", "s1"}});
     open();
-    centre->navigationItem().leftBarButtonItem()->trigger();
+    tap(centre->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 1; }));
 }
 

@@ -278,6 +278,15 @@ void tap(ui::Control* control)
     click(control);
 }
 
+void tap(const std::shared_ptr<ui::BarButtonItem>& item)
+{
+    if (!item || !item->customView()) {
+        ADD_FAILURE() << "tap on a bar button the bar does not show";
+        return;
+    }
+    click(item->customView());
+}
+
 void pressKeys(const QString& text)
 {
     if (QWidget* focus = QApplication::focusWidget())

@@ -61,6 +61,8 @@ QStringList shownTexts(QWidget* root);  // every visible label's text
 // widget of the window lies there (an overlay on top gets it instead). Fails the test when the
 // control is not on screen.
 void tap(ui::Control* control);
+// Taps a navigation-bar button where the bar shows it.
+void tap(const std::shared_ptr<ui::BarButtonItem>& item);
 // A real press and release at a point of the widget (its middle by default), through the window.
 void click(QWidget* w, QPointF at = QPointF(-1, -1));
 // A real press, moves and release from one point of the widget to another.
