@@ -1,11 +1,13 @@
-// A 10,000-row list reply to a filled, painted table: the search list asks its first page, the
-// reply comes from a loopback server, the rows go into the table and the screen is painted;
-// beside it, in turns, a plain program posting the same form with a QNetworkAccessManager,
-// reading the reply with QJsonDocument and showing the names in a QListView of the window's
-// size. Counters: each side's median round in ms, "ratio" app / plain, and the process's peak
-// resident memory.
+// A large list reply to a filled, painted list screen: the disease search list or the medicine
+// search list asks its first page, the reply comes from a loopback server, the rows go into the
+// table and the screen is painted; beside it, in turns, a plain program posting the same form with
+// a QNetworkAccessManager, reading the reply with QJsonDocument and showing the names in a
+// QListView of the window's size. Counters: each side's median round in ms and "ratio" app /
+// plain; the heap each side holds while its painted list lives ("KiB_" app, plain and ratio); and
+// the process's peak resident memory.
 #include "Paired.h"
 #include "encyclopedia/DiseaseSearchListController.h"
+#include "encyclopedia/MedicineSearchListController.h"
 #include "support/LoopbackApi.h"
 
 #include "ui/NavigationController.h"
@@ -27,12 +29,16 @@
 
 namespace {
 
-QVariantMap bigReply(int rows)
+enum Screen { Disease = 0, Medicine = 1 };
+
+const char* code(int screen) { return screen == Medicine ? "Z008004" : "Z001004"; }
+
+QVariantMap bigReply(int rows, const QString& name)
 {
     QVariantList list;
     list.reserve(rows);
     for (int i = 0; i < rows; ++i)
-        list << QVariantMap{{"id", 10000 + i}, {"name", QStringLiteral("疾病名称%1号").arg(i)}};
+        list << QVariantMap{{"id", 10000 + i}, {"name", name.arg(i)}};
     return {{"R", 200}, {"list", list}, {"page_count", 1}};
 }
 
@@ -41,6 +47,12 @@ double peakResidentMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+void flush()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class NamesModel : public QAbstractListModel {
@@ -60,13 +72,23 @@ private:
     QJsonArray rows_;
 };
 
+struct Round {
+    double ms = 0;
+    double heapKiB = 0;  // held while the painted list lives
+};
+
 // The plain program's round: the same form posted, the reply read, the list shown and painted.
-double plainRound(QNetworkAccessManager& net, const QString& url)
+Round plainRound(QNetworkAccessManager& net, const QString& url, int screen)
 {
-    return bench::millisecondsOf([&] {
+    flush();
+    const double before = bench::heapKiB();
+    std::unique_ptr<NamesModel> model;
+    std::unique_ptr<QListView> view;
+    Round round;
+    round.ms = bench::millisecondsOf([&] {
         QUrlQuery form;
         form.addQueryItem(QStringLiteral("requestData"),
-                          QString::fromUtf8(QJsonDocument(QJsonObject{{"TX", "Z001004"}, {"keyword", QStringLiteral("病")},
+                          QString::fromUtf8(QJsonDocument(QJsonObject{{"TX", code(screen)}, {"keyword", QStringLiteral("病")},
                                                                       {"page_no", 1}, {"page_size", 20}})
                                                 .toJson()));
         QNetworkRequest request{QUrl(url)};
@@ -76,34 +98,58 @@ double plainRound(QNetworkAccessManager& net, const QString& url)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const QJsonArray rows = QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("list")).toArray();
         reply->deleteLater();
-        NamesModel model(rows);
-        QListView view;
-        view.setModel(&model);
-        view.setFont(ui::systemFont(17));
-        view.resize(320, 568);
-        view.show();
-        benchmark::DoNotOptimize(view.grab());
+        model = std::make_unique<NamesModel>(rows);
+        view = std::make_unique<QListView>();
+        view->setModel(model.get());
+        view->setFont(ui::systemFont(17));
+        view->resize(320, 568);
+        view->show();
+        benchmark::DoNotOptimize(view->grab());
     });
+    flush();
+    round.heapKiB = bench::heapKiB() - before;
+    view.reset();
+    model.reset();
+    flush();
+    return round;
 }
 
-double appRound(ui::Window* window)
+template <typename List>
+bool filled(const std::shared_ptr<List>& list)
 {
-    std::shared_ptr<DiseaseSearchListController> list;
+    return list->TableList && list->TableList->superview() && list->TableList->numberOfRowsInSection(0) > 0;
+}
+
+Round appRound(ui::Window* window, int screen)
+{
+    flush();
+    const double before = bench::heapKiB();
+    std::shared_ptr<PagedListController> list;
     std::shared_ptr<ui::NavigationController> nav;
-    const double ms = bench::millisecondsOf([&] {
-        list = std::make_shared<DiseaseSearchListController>();
-        list->keyword = QStringLiteral("病");
+    Round round;
+    round.ms = bench::millisecondsOf([&] {
+        if (screen == Medicine) {
+            auto medicines = std::make_shared<MedicineSearchListController>();
+            medicines->keyword = QStringLiteral("病");
+            list = medicines;
+        } else {
+            auto diseases = std::make_shared<DiseaseSearchListController>();
+            diseases->keyword = QStringLiteral("病");
+            list = diseases;
+        }
         nav = ui::NavigationController::create(list);
         window->setRootViewController(nav);
-        while (!list->TableList || !list->TableList->superview() || list->TableList->numberOfRowsInSection(0) == 0)
+        while (!filled(list))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(window->grab());
     });
+    flush();
+    round.heapKiB = bench::heapKiB() - before;
     window->setRootViewController(std::make_shared<ui::ViewController>());
     list.reset();
     nav.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ms;
+    flush();
+    return round;
 }
 
 void BM_BigListReplyToPaintedTable(benchmark::State& state)
@@ -111,17 +157,29 @@ void BM_BigListReplyToPaintedTable(benchmark::State& state)
     ui::Window* window = ui::Window::key();
     QNetworkAccessManager net;
     const QString url = qEnvironmentVariable("LANYI_API_URL");
-    bench::Paired rounds;
+    const int screen = int(state.range(1));
+    bench::Paired rounds, heap;
     for (auto _ : state) {
-        rounds.measure([&] { return appRound(window); }, [&] { return plainRound(net, url); });
+        Round app, plain;
+        rounds.measure([&] { return (app = appRound(window, screen)).ms; },
+                       [&] { return (plain = plainRound(net, url, screen)).ms; });
+        heap.app.push_back(app.heapKiB);
+        heap.plain.push_back(plain.heapKiB);
         state.SetIterationTime(rounds.app.back() / 1000.0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     rounds.report(state);
+    heap.report(state, "KiB_");
+    state.SetLabel(screen == Medicine ? "medicine search" : "disease search");
     state.counters["rows"] = static_cast<double>(state.range(0));
     state.counters["peak_MiB"] = peakResidentMiB();
 }
-BENCHMARK(BM_BigListReplyToPaintedTable)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// The loopback server answers the row count it was set up with (see main).
+BENCHMARK(BM_BigListReplyToPaintedTable)
+    ->Args({100000, Disease})
+    ->Args({100000, Medicine})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 
@@ -132,7 +190,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testsupport::LoopbackApi loopback({.keepAlive = true, .tls = false});
     const auto endpoint = loopback.use();
-    loopback.script("Z001004", testsupport::LoopbackApi::Reply::json(bigReply(10000)));
+    loopback.script(code(Disease), testsupport::LoopbackApi::Reply::json(bigReply(100000, QStringLiteral("疾病名称%1号"))));
+    loopback.script(code(Medicine), testsupport::LoopbackApi::Reply::json(bigReply(100000, QStringLiteral("药物名称%1片"))));
     ui::Window window;
     window.setRootViewController(std::make_shared<ui::ViewController>());
     window.makeKeyAndVisible();

@@ -14,18 +14,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 int serverPort()
 {
-    static std::unique_ptr<lanyi::server::SampleServer> server;
+    // Never destroyed: its workers would end after Qt's SQL connection table is gone at exit,
+    // which the real server avoids by stopping before main returns.
+    static lanyi::server::SampleServer* server = nullptr;
     static const int port = [] {
         lanyi::server::ServerOptions options;
         options.log = [](const QString&) {};
         options.sms = [](const QString&, const QString&, const QString&) {};
-        server = std::make_unique<lanyi::server::SampleServer>(options);
+        server = new lanyi::server::SampleServer(options);
         if (!server->load())
             std::abort();
         return server->start(0);

@@ -370,6 +370,39 @@ void TableView::reloadData()
         layoutRows();
 }
 
+void TableView::insertRowsAtIndexPaths(std::vector<IndexPath> paths)
+{
+    if (!dataSource_ || paths.empty())
+        return;
+    std::sort(paths.begin(), paths.end(), before);
+    QPointer<TableView> self(this);
+    ++generation_;  // a cell being made meanwhile was asked for the rows as they were
+    for (const IndexPath& ip : paths) {
+        if (ip.section < 0 || ip.section >= int(sections_.size()) || ip.row < 0 || ip.row > sections_[ip.section].rows()) {
+            reloadData();
+            return;
+        }
+        const double h = delegate_ ? delegate_->heightForRowAtIndexPath(this, ip) : -1;
+        if (!self)
+            return;
+        Section& sec = sections_[ip.section];
+        sec.heights.insert(sec.heights.begin() + ip.row, h < 0 ? rowHeight_ : h);
+        auto below = [&ip](IndexPath p) { return p.section == ip.section && p.row >= ip.row; };
+        for (Shown& s : shown_)
+            if (below(s.ip))
+                ++s.ip.row;
+        if (selected_ && below(*selected_))
+            ++selected_->row;
+    }
+    // The data source disagrees with what it said it added: start again from what it holds.
+    for (int s = 0; s < int(sections_.size()); ++s)
+        if (std::max(0, dataSource_->numberOfRowsInSection(this, s)) != sections_[s].rows()) {
+            reloadData();
+            return;
+        }
+    layoutRows();
+}
+
 void TableView::layoutRows()
 {
     double y = 0;

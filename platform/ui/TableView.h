@@ -140,6 +140,10 @@ public:
     TableViewCell* dequeueReusableCellWithIdentifier(const QString& identifier);
 
     void reloadData();
+    // Rows the data source has gained at these places (as they stand after the change): only
+    // they are asked for their heights, and the cells on screen stay. A long list that grows page
+    // by page costs the new rows, not the whole list again.
+    void insertRowsAtIndexPaths(std::vector<IndexPath> paths);
     int numberOfSections() const { return int(sections_.size()); }
     int numberOfRowsInSection(int section) const;
     // The row's cell while the row is on screen (or just beyond it), else none.

@@ -101,6 +101,7 @@ struct OKVNetRequest::Impl {
     QString requestData;  // the JSON text of the form field "requestData"
     net::HeaderList headers;
     net::HttpResponse response;
+    bool rowsAsRead = false;
 
     // What GetData and the completion do, on a reply read already.
     void handleReply(OKVNetRequest& self, const std::optional<QVariantMap>& reply, int notice, const NetBlock& netBlock,
@@ -209,13 +210,14 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
             if (then)
                 then();
         };
+        const bool rowsAsRead = self->d->rowsAsRead;
         if (response.body.size() < kParseOnMainThreadBytes) {
-            handle(parseReplyBody(response.body));
+            handle(parseReplyBody(response.body, rowsAsRead));
             return;
         }
         // A list of thousands of rows takes a while to read; the screen keeps drawing meanwhile.
-        ui::dispatchBackground([body = response.body, handle] {
-            auto reply = std::make_shared<std::optional<QVariantMap>>(parseReplyBody(body));
+        ui::dispatchBackground([body = response.body, handle, rowsAsRead] {
+            auto reply = std::make_shared<std::optional<QVariantMap>>(parseReplyBody(body, rowsAsRead));
             ui::dispatchMain([handle, reply] { handle(*reply); });
         });
     };
@@ -264,6 +266,7 @@ void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const QString& ShowL
 void OKVNetRequest::setOKVPostDict(const QVariantMap& dict, const okv::Options& options, NetBlock netBlock,
                                    NetError netError)
 {
+    d->rowsAsRead = options.rowsAsRead;
     setOKVPostDict(dict, QString(), options.notice, options.network, options.process, okv::NoEncrypt, okv::NoCache,
                    std::move(netBlock), std::move(netError));
 }
@@ -281,6 +284,7 @@ void OKVNetRequest::setOKVPostNotice(int SetNotice, int SetNetWork, int SetProce
 void OKVNetRequest::setOKVPostNotice(const okv::Options& options, NetBlock netBlock, NetError netError,
                                      const QVariantList& NetItems)
 {
+    d->rowsAsRead = options.rowsAsRead;
     setOKVPostNotice(options.notice, options.network, options.process, okv::NoEncrypt, okv::NoCache,
                      std::move(netBlock), std::move(netError), NetItems);
 }
@@ -308,14 +312,29 @@ std::optional<QVariantMap> OKVNetRequest::responseDictionary() const
     return parseReplyBody(d->response.body);
 }
 
-std::optional<QVariantMap> OKVNetRequest::parseReplyBody(const QByteArray& body)
+std::optional<QVariantMap> OKVNetRequest::parseReplyBody(const QByteArray& body, bool rowsAsRead)
 {
     if (body.isEmpty())
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
         return std::nullopt;
-    return doc.object().toVariantMap();
+    const QJsonObject object = doc.object();
+    const QJsonValue list = object.value(QLatin1String("list"));
+    if (!rowsAsRead || !list.isArray())
+        return object.toVariantMap();
+    QVariantMap reply;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key() != QLatin1String("list"))
+            reply.insert(it.key(), it.value().toVariant());
+    // Each row shares the parsed object instead of becoming a map of its own.
+    const QJsonArray array = list.toArray();
+    QVariantList rows;
+    rows.reserve(array.size());
+    for (const QJsonValue& row : array)
+        rows.append(row.isObject() ? QVariant::fromValue(row.toObject()) : row.toVariant());
+    reply.insert(QStringLiteral("list"), rows);
+    return reply;
 }
 
 void OKVNetRequest::ShowWq(int style)

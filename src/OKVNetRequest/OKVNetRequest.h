@@ -27,11 +27,16 @@ struct Options {
     int notice = NoticeOverlay;
     int network = Asynchronous;
     int process = SpinnerDefault;
+    // The rows of the reply's "list" stay as read (QJsonObject in each QVariant; toMap() still
+    // gives the map) until a screen reads one: a list of 100,000 rows costs no map per row.
+    bool rowsAsRead = false;
 };
 // How nearly every screen calls: overlay notices, asynchronous, the default spinner.
 inline constexpr Options Screen{};
 // The same without a spinner, for calls the user did not start.
 inline constexpr Options Quiet{NoticeOverlay, Asynchronous, NoSpinner};
+// As Screen, for a list screen that reads its rows only as they are shown.
+inline constexpr Options ListScreen{NoticeOverlay, Asynchronous, SpinnerDefault, true};
 }  // namespace okv
 
 // The one way screens talk to the hospital's api server. A screen builds the call's parameters
@@ -67,7 +72,7 @@ public:
     static std::optional<QString> ChangeIntoJSON(const QVariantMap& dict);
     std::optional<QVariantMap> responseDictionary() const;
     // A reply body as responseDictionary reads it: a JSON object, else nothing.
-    static std::optional<QVariantMap> parseReplyBody(const QByteArray& body);
+    static std::optional<QVariantMap> parseReplyBody(const QByteArray& body, bool rowsAsRead = false);
     void ShowWq(int style);
     void ShowNotice(const QString& title, const QString& setContent, int setResult, int setType);
     void ShowVrk(const QString& title, const QString& message, int setType);

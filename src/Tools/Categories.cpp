@@ -20,7 +20,8 @@ QVariant ObjectForKey(const QVariantMap& dict, const QVariant& key)
 
 QVariant ObjectForKey(const QVariant& dict, const QVariant& key)
 {
-    if (dict.typeId() != QMetaType::QVariantMap)
+    // A list row kept as read from the reply is a dictionary too.
+    if (dict.typeId() != QMetaType::QVariantMap && dict.typeId() != QMetaType::QJsonObject)
         return checked(QVariant(), "NSDictionary");
     return ObjectForKey(dict.toMap(), key);
 }

@@ -2,18 +2,38 @@
 
 #include "EncyclopediaListController.h"
 
+#include "Tools/OruRefreshTableHeaderView.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 
 // A catalogue list that the server hands out in pages (of 50 unless the list says otherwise): the
-// first page is asked when the view loads, then every further page the replies announce, one
-// after another, so no entry is cut off. The table goes on screen with the first reply.
-class CatalogueListController : public EncyclopediaListController {
+// first page is asked when the view loads and the table goes on screen with it; when the replies
+// announce more pages, a pull-up footer asks the next one each time the patient lets go of the
+// list dragged past its end, and its rows are added below those shown, so every entry can be
+// reached. Only a list that grows past a bound (a server that never stops announcing pages) stops
+// there, and its footer says so.
+class CatalogueListController : public EncyclopediaListController, public OruRefreshTableHeaderDelegate {
 public:
     void viewDidLoad() override;
 
+    void oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) override;
+    bool oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) override { return inFlight_; }
+    std::optional<QDateTime> oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*) override;
+    void scrollViewDidScroll(ui::ScrollView* scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool willDecelerate) override;
+
+    // No further page is asked once this many rows are held.
+    static constexpr int kMostRows = 200000;
+    // What the footer says then.
+    static QString boundText();
+
     QVariantMap dic;  // the last reply
     QVariantList list_data_array;
+    OruRefreshTableHeaderView* _refreshHeaderView = nullptr;  // once a reply announces more pages
+
+    int pagesAsked() const { return page_; }
+    bool isPageInFlight() const { return inFlight_; }
 
 protected:
     // "TX" and the query keys; the page keys are added unless the catalogue takes none.
@@ -30,4 +50,11 @@ protected:
 
 private:
     void loadPage(int page);
+    void pageArrived(int page, qsizetype rowsBefore, const QVariantMap& reply);
+    bool morePages() const;
+    void showFooter();
+    void finishFooter();
+
+    int page_ = 0;  // the last page asked
+    bool inFlight_ = false;
 };

@@ -53,13 +53,14 @@ void PagedListController::sendPage(int page)
         params.insert(QStringLiteral("page_size"), QString::number(paging_.pageSize));
     }
     inFlight_ = true;
+    okv::Options options = paging_.form == Form::Counter ? okv::Screen : okv::Quiet;
+    options.rowsAsRead = true;
     lists::request(
         this, params, &PagedListController::detailArray, &PagedListController::TableList,
         [page](PagedListController& self, const lists::ListReply& reply) {
             self.pageArrived(page, reply.reply);
         },
-        page == 1 ? lists::Fill::Replace : lists::Fill::Append,
-        paging_.form == Form::Counter ? okv::Screen : okv::Quiet,
+        page == 1 ? lists::Fill::Replace : lists::Fill::Append, options,
         [page](PagedListController& self, int) { self.pageFailed(page); });
 }
 

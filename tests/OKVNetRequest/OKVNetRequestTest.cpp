@@ -1,4 +1,6 @@
 #include "OKVNetRequest/OKVNetRequest.h"
+#include "Tools/Categories.h"
+#include "Tools/ListShape.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "support/LoopbackApi.h"
@@ -472,3 +474,28 @@ TEST_F(OKVNetRequestTest, AnHttpsEndpointAnswersOnlyWithACertificateThatChecksOu
 }
 
 }  // namespace
+
+// A list screen's reply keeps its rows as read: each still reads as the map it was, through
+// toMap() and the null-safe helpers; only "list" is kept so, and everything else is as before.
+TEST(ReplyRowsAsRead, ReadLikeMapsAndLeaveTheRestAsItWas)
+{
+    const QByteArray body = R"({"R":200,"page_count":"2","data":{"list":[{"id":9}]},
+        "list":[{"id":1,"name":"感冒","note":null},{"id":2,"name":"发热","sub":{"k":[1,2]}},"text",7,null]})";
+    const std::optional<QVariantMap> plain = OKVNetRequest::parseReplyBody(body);
+    const std::optional<QVariantMap> read = OKVNetRequest::parseReplyBody(body, true);
+    ASSERT_TRUE(plain && read);
+    EXPECT_EQ(read->keys(), plain->keys());
+    for (const char* key : {"R", "page_count", "data"})
+        EXPECT_EQ(read->value(key), plain->value(key)) << key;
+    const QVariantList rows = ListForKey(*read), before = ListForKey(*plain);
+    ASSERT_EQ(rows.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ObjectAtIndex(rows, i).toMap(), ObjectAtIndex(before, i).toMap()) << i;
+    EXPECT_EQ(rows.at(0).typeId(), QMetaType::QJsonObject);  // no map made until one is read
+    EXPECT_EQ(StringForKey(rows.at(1).toMap(), "name"), QStringLiteral("发热"));
+    EXPECT_EQ(StringForKey(rows.at(0).toMap(), "note"), QString());
+    EXPECT_EQ(ObjectForKey(rows.at(1), "name").toString(), QStringLiteral("发热"));
+    EXPECT_EQ(ObjectForKey(rows.at(2), "name").toString(), QString());
+    EXPECT_EQ(ObjectAtIndex(rows, 2).toString(), QStringLiteral("text"));
+    EXPECT_EQ(ObjectAtIndex(rows, 4).toString(), QString());
+}

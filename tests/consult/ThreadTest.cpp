@@ -395,7 +395,11 @@ TEST_F(Thread, ThePictureViewerSaysItIsLoadingUntilThePictureIsIn)
     EXPECT_TRUE(loading());
     settle();
     EXPECT_FALSE(loading());
-    EXPECT_EQ(screen->viewer.image->image().size(), ui::Size(60, 40));
+    // The downloaded picture, decoded at the size it is shown.
+    const ui::Image shown = screen->viewer.image->image();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NEAR(shown.size().width() / shown.size().height(), 1.5, 0.02);
+    EXPECT_EQ(shown.qimage().pixelColor(shown.qimage().rect().center()), QColor(Qt::darkMagenta));
 }
 
 }  // namespace

@@ -25,7 +25,9 @@
 #include "ui/ClassRegistry.h"
 #include "ui/TextView.h"
 
+#include <QApplication>
 #include <QTextBrowser>
+#include <QWheelEvent>
 #include <QTextDocument>
 
 using namespace testsupport;
@@ -135,23 +137,81 @@ TEST_F(CatalogueTest, MedicineRecordShowsNoDataForEmptyFields)
         EXPECT_EQ(t->text(), QStringLiteral("暂无数据"));
 }
 
-TEST_F(CatalogueTest, AClassOfMoreThanFiftyMedicinesIsListedWhole)
+// A class served in pages of at most `size` rows, `total` in all (none: pages without end, each
+// announcing one more).
+LoopbackApi::Responder medicinePages(int total, int size = 0)
 {
-    api.script("Z008006", [](const LoopbackApi::Request& r) {
+    return [total, size](const LoopbackApi::Request& r) {
         const int page = r.envelope.value("page_no").toInt();
-        const int size = r.envelope.value("page_size").toInt();
+        const int per = size ? size : r.envelope.value("page_size").toInt();
         QVariantList rows;
-        for (int i = (page - 1) * size; i < std::min(page * size, 68); ++i)
+        const int end = total ? std::min(page * per, total) : page * per;
+        for (int i = (page - 1) * per; i < end; ++i)
             rows << entry(30000 + i, QStringLiteral("抗菌药%1").arg(i));
-        return ok({{"list", rows}, {"page_count", (68 + size - 1) / size}});
-    });
+        return ok({{"list", rows}, {"page_count", total ? (total + per - 1) / per : page + 1}});
+    };
+}
+
+TEST_F(CatalogueTest, AClassOfMoreThanFiftyMedicinesGrowsAPageAtEachPullUp)
+{
+    api.script("Z008006", medicinePages(120));
     auto list = std::make_shared<CommonMedicineSubListController>();
     list->classid = 602;
     s = open(list);
-    ASSERT_TRUE(waitUntil([&] { return list->TableList->numberOfRowsInSection(0) == 68; }));
+    ui::TableView* table = list->TableList;
+    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == 50 && list->_refreshHeaderView; }));
+    settle();
+    EXPECT_EQ(api.count("Z008006"), 1);  // nothing more until the patient asks
+    EXPECT_EQ(list->_refreshHeaderView->frame().top(), 50 * 46);
+
+    for (int rows : {100, 120}) {
+        encyclopediatest::dragUpPastTheEnd(table);
+        ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == rows; })) << rows;
+        settle();
+        const QJsonObject asked = sentJson(api.last("Z008006"));
+        EXPECT_EQ(asked.value("page_no").toInt(), rows == 100 ? 2 : 3);
+        EXPECT_EQ(asked.value("class_id").toInt(), 602);
+        EXPECT_EQ(StringForKey(list->list_data_array.at(rows - 1).toMap(), "name"), QStringLiteral("抗菌药%1").arg(rows - 1));
+        EXPECT_EQ(list->_refreshHeaderView->frame().top(), rows * 46);
+    }
+    EXPECT_EQ(list->_refreshHeaderView->statusLabel()->text(), QStringLiteral("加载完毕"));
+    EXPECT_EQ(list->_refreshHeaderView->lastUpdatedLabel()->text(), QStringLiteral("已经加载全部数据"));
+    encyclopediatest::dragUpPastTheEnd(table);
+    EXPECT_EQ(api.count("Z008006"), 3);
+
+    // The last entry is on screen and opens.
+    click(table, QPointF(160, table->rectForRowAtIndexPath({0, 119}).center().y() - table->contentOffset().y()));
+    auto* detail = waitForTop<CommonMedicineDetailController>(3);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->medicineId, 30119);
+}
+
+TEST_F(CatalogueTest, AServerThatNeverStopsIsHeldAtTheBoundAndTheFooterSaysSo)
+{
+    // Pages of 100,000 rows whatever was asked, each announcing another.
+    api.script("Z008006", medicinePages(0, 100000));
+    auto list = std::make_shared<CommonMedicineSubListController>();
+    s = open(list);
+    ui::TableView* table = list->TableList;
+    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == 100000; }, 20000));
+    settle();
+    const auto flickToTheEnd = [&] {
+        const QPoint at(160, 200);
+        const int left = int(table->maxOffset().y() - table->contentOffset().y());
+        QWheelEvent flick(at, table->mapToGlobal(QPointF(at)), QPoint(0, -left), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(table, &flick);
+        drag(table, QPointF(160, 420), QPointF(160, 60));
+        settle();
+    };
+    flickToTheEnd();
+    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == CatalogueListController::kMostRows; }, 20000));
+    settle();
+    EXPECT_EQ(list->_refreshHeaderView->statusLabel()->text(), CatalogueListController::boundText());
+    EXPECT_TRUE(isShown(list->_refreshHeaderView->statusLabel()));
+    flickToTheEnd();
     EXPECT_EQ(api.count("Z008006"), 2);
-    EXPECT_EQ(StringForKey(list->list_data_array.at(67).toMap(), "name"), QStringLiteral("抗菌药67"));
-    EXPECT_EQ(sentJson(api.last("Z008006")).value("class_id").toInt(), 602);
+    EXPECT_EQ(list->_refreshHeaderView->statusLabel()->text(), CatalogueListController::boundText());
 }
 
 TEST_F(CatalogueTest, MedicineSearchPagesWithTheSameWord)

@@ -62,6 +62,8 @@ TEST_F(CatalogueWalk, AMedicineByClassByKindAndBySearch)
     auto* classes = tapAndWait<CommonMedicineListController>(first->TableList, 0);
     auto* antibiotics = tapAndWait<CommonMedicineSubListController>(classes->TableList, 1);
     ASSERT_NE(antibiotics, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return antibiotics->list_data_array.size() == 50; }));
+    encyclopediatest::dragUpPastTheEnd(antibiotics->TableList);
     ASSERT_TRUE(waitUntil([&] { return antibiotics->list_data_array.size() == 68; }));
     auto* record = tapAndWait<CommonMedicineDetailController>(antibiotics->TableList, 0);
     ASSERT_NE(record, nullptr);

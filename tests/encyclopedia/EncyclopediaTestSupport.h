@@ -32,6 +32,17 @@ inline void pullUp(ui::TableView* t)
     t->endDragging();
 }
 
+// The same with real drags: the list dragged up a finger's length at a time to its last row,
+// then once more past its end and let go.
+inline void dragUpPastTheEnd(ui::TableView* t)
+{
+    for (double left = t->maxOffset().y() - t->contentOffset().y(); left > 10;
+         left = t->maxOffset().y() - t->contentOffset().y())
+        testsupport::drag(t, QPointF(160, 60 + std::min(left, 300.0)), QPointF(160, 60));
+    testsupport::drag(t, QPointF(160, 420), QPointF(160, 60));
+    testsupport::settle();
+}
+
 // A test whose screens talk to a loopback api server.
 class LoopbackScreens : public ::testing::Test {
 protected:

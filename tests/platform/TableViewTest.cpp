@@ -222,3 +222,90 @@ TEST(TableView, TheTouchedPictureShowsOverTheNormalOne)
     cell.setSelected(true);
     EXPECT_EQ(colourAt(), QColor(30, 120, 200));
 }
+
+namespace {
+
+// Rows of texts that a test adds to, each cell showing its row's text; counts the heights asked.
+struct Texts : ui::TableViewDataSource, ui::TableViewDelegate {
+    ui::TableView table{ui::Rect(0, 0, 320, 400)};
+    QStringList texts;
+    int heightsAsked = 0;
+    int made = 0;
+
+    Texts()
+    {
+        table.setDataSource(this);
+        table.setDelegate(this);
+    }
+    int numberOfRowsInSection(ui::TableView*, int) override { return int(texts.size()); }
+    double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) override
+    {
+        ++heightsAsked;
+        return 50;
+    }
+    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
+    {
+        auto* cell = t->dequeueReusableCellWithIdentifier(QStringLiteral("Row"));
+        if (!cell) {
+            cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("Row"));
+            ++made;
+        }
+        cell->textLabel()->setText(texts.at(ip.row));
+        return cell;
+    }
+    void expectCellsShowTheirRows() const
+    {
+        for (auto* c : table.visibleCells()) {
+            const auto ip = table.indexPathForCell(c);
+            ASSERT_TRUE(ip);
+            EXPECT_EQ(c->textLabel()->text(), texts.at(ip->row));
+            EXPECT_EQ(c->frame(), table.rectForRowAtIndexPath(*ip));
+        }
+    }
+};
+
+}  // namespace
+
+TEST(TableView, InsertedRowsAreAskedAloneAndTheCellsOnScreenStay)
+{
+    Texts l;
+    for (int i = 0; i < 1000; ++i)
+        l.texts << QStringLiteral("第%1行").arg(i);
+    l.table.reloadData();
+    l.table.tapRow({0, 3});
+    ui::TableViewCell* fourth = l.table.cellForRowAtIndexPath({0, 3});
+    const int madeBefore = l.made;
+    l.heightsAsked = 0;
+
+    // A page appended below: only its rows are measured, nothing on screen is made again.
+    QStringList page;
+    std::vector<ui::IndexPath> at;
+    for (int i = 1000; i < 1050; ++i) {
+        page << QStringLiteral("第%1行").arg(i);
+        at.push_back({0, i});
+    }
+    l.texts += page;
+    l.table.insertRowsAtIndexPaths(at);
+    EXPECT_EQ(l.heightsAsked, 50);
+    EXPECT_EQ(l.made, madeBefore);
+    EXPECT_EQ(l.table.numberOfRowsInSection(0), 1050);
+    EXPECT_EQ(l.table.contentSize().height(), 1050 * 50);
+    EXPECT_EQ(l.table.cellForRowAtIndexPath({0, 3}), fourth);
+    l.expectCellsShowTheirRows();
+
+    // Rows above those on screen push them (and the selection) down with their texts.
+    l.texts.insert(1, QStringLiteral("新甲"));
+    l.texts.insert(2, QStringLiteral("新乙"));
+    l.table.insertRowsAtIndexPaths({{0, 2}, {0, 1}});
+    EXPECT_EQ(l.table.cellForRowAtIndexPath({0, 5}), fourth);
+    EXPECT_EQ(l.table.indexPathForSelectedRow(), (ui::IndexPath{0, 5}));
+    EXPECT_EQ(fourth->frame(), l.table.rectForRowAtIndexPath({0, 5}));
+    l.table.setContentOffset(ui::Point(0, 0));
+    l.expectCellsShowTheirRows();
+    EXPECT_EQ(l.table.cellForRowAtIndexPath({0, 1})->textLabel()->text(), QStringLiteral("新甲"));
+
+    // A data source that says less than it holds is read again whole.
+    l.texts << QStringLiteral("甲") << QStringLiteral("乙");
+    l.table.insertRowsAtIndexPaths({{0, int(l.texts.size()) - 1}});
+    EXPECT_EQ(l.table.numberOfRowsInSection(0), l.texts.size());
+}
