@@ -407,12 +407,12 @@ TEST_F(Login, BackClosesChangingNothingAndRegisterPushesTheRegistration)
     tap(s->Remember);
     auto* nav = s->navigationController();
     ASSERT_NE(nav, nullptr);
-    s->navigationItem().rightBarButtonItem()->trigger();
+    tap(s->navigationItem().rightBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2; }));
     EXPECT_NE(dynamic_cast<RegistViewController*>(nav->topViewController().get()), nullptr);
     nav->popViewControllerAnimated(false);
     settle();
-    s->navigationItem().leftBarButtonItem()->trigger();
+    tap(s->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return !presented(); }));
     EXPECT_TRUE(store::UserDefaults::standard().dictionaryRepresentation().isEmpty());
     EXPECT_FALSE(loginFlag);

@@ -34,7 +34,7 @@ protected:
         settle(Awaiting::ScreensOnly);
         auto* login = dynamic_cast<PersonLoginController*>(loginNav->topViewController().get());
         EXPECT_NE(login, nullptr);
-        login->RegistAct();
+        tap(buttonTitled(loginNav->view(), QStringLiteral("注册")));
         EXPECT_TRUE(waitUntil([&] { return loginNav->viewControllers().size() == 2; }));
         settle(Awaiting::ScreensOnly);
         return dynamic_cast<RegistViewController*>(loginNav->topViewController().get());

@@ -118,7 +118,9 @@ protected:
         type(login->Password, password);
         login->Password->resignFirstResponder();
         tap(login->LoginButton);
-        return waitUntil([&] { return loginFlag && !nav->presentedViewController(); }, 8000);
+        const bool in = waitUntil([&] { return loginFlag && !nav->presentedViewController(); }, 8000);
+        settle();  // the login screen slides away
+        return in;
     }
 
     static QString freshNumber()
@@ -174,9 +176,11 @@ TEST_F(SampleWalk, RegistersANewNumberWithTheCodeTheServerSentThenChangesItsPass
     auto* home = launchHome();
     auto* login = openLogin(home);
     ASSERT_NE(login, nullptr);
-    login->RegistAct();
     auto* loginNav = login->navigationController();
+    settle();  // the login screen has slid up
+    tap(buttonTitled(loginNav->view(), QStringLiteral("注册")));
     ASSERT_TRUE(waitUntil([&] { return loginNav->viewControllers().size() == 2; }));
+    settle();
     auto* reg = dynamic_cast<RegistViewController*>(loginNav->topViewController().get());
     ASSERT_NE(reg, nullptr);
 
@@ -196,6 +200,7 @@ TEST_F(SampleWalk, RegistersANewNumberWithTheCodeTheServerSentThenChangesItsPass
     ASSERT_TRUE(waitUntil([] { return alertMessages().contains(QStringLiteral("注册成功！")); }, 8000));
     tapAlertButton(0);
     ASSERT_TRUE(waitUntil([&] { return loginNav->viewControllers().size() == 1; }));
+    settle();  // back on the login screen once it has slid in
     EXPECT_FALSE(loginFlag);  // registration does not sign in
 
     ASSERT_TRUE(signIn(login, phone, QStringLiteral("first123")));

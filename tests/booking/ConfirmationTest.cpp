@@ -206,6 +206,7 @@ TEST_F(ConfirmationTest, ChoosingTheThirdSourceAndCancellingTheChooser)
     tap(form->NoBtn);
     sheet = shownSheet();
     ASSERT_NE(sheet, nullptr);
+    settle();  // slid up
     tap(sheet->cancelButton());
     settle();
     EXPECT_EQ(form->NoBtn->currentTitle(), QStringLiteral("3  09:00-09:30"));

@@ -90,6 +90,7 @@ TEST_F(EntryTest, UnfoldingMovesButtonsAndContentDownAndFoldingBringsThemBack)
 
     // The buttons still work when unfolded.
     tap(page->ShowBtn);
+    scrollIntoView(page->appointmentCheck);  // pushed below the fold by the text
     tap(page->appointmentCheck);
     EXPECT_NE(waitForTop<AppointmentCheckViewController>(), nullptr);
 }
@@ -149,7 +150,7 @@ TEST_F(EntryTest, QueueOpensSignedInOrNot)
 TEST_F(EntryTest, OwnBackButtonPopsThePage)
 {
     openPage();
-    page->navigationItem().leftBarButtonItem()->trigger();
+    tap(page->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(waitUntil([this] { return nav->viewControllers().size() == 1; }));
 }
 

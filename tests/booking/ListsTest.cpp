@@ -248,7 +248,7 @@ TEST_F(ListsTest, DoctorPopupShowsTheNameAndClosesOnATapAround)
     EXPECT_EQ(popup->summaryTextView->text(), QStringLiteral("李明"));
     EXPECT_EQ(popup->popupView->center(), popup->bounds().center());
     grab(window(), QStringLiteral("booking_doctor_popup"));
-    tap(popup);
+    click(popup, QPointF(160, 20));  // the dimmed area above the box
     settle();
     EXPECT_TRUE(findAll<ToskAlertView>(window()).empty());
 

@@ -65,8 +65,10 @@ protected:
     void addPicture(const ui::Image& pick)
     {
         consult::setNextPick(pick);
+        settle(Awaiting::ScreensOnly);  // an earlier sheet has gone
         tap(buttonAt(10, 286));
         ASSERT_TRUE(waitUntil([&] { return sheet(); }));
+        settle(Awaiting::ScreensOnly);  // slid up
         tap(buttonTitled(sheet(), QStringLiteral("来自照片")));
     }
 
@@ -177,6 +179,7 @@ TEST_F(AskForm, ThreePicturesAtMostAndTheQuestionCarriesTheirAddressesInOrder)
     grab(window(), QStringLiteral("consult_ask_three_pictures"));
 
     ui::Recorder::instance().reset();
+    settle(Awaiting::ScreensOnly);  // the last sheet has gone down
     tap(buttonAt(10, 286));
     expectCheckAlert(QStringLiteral("最多上传3张图片"));
     EXPECT_EQ(uploads, 3);
@@ -237,9 +240,11 @@ TEST_F(AskForm, NoPicturesSendAnEmptyListAndAFailedUploadSaysSo)
     ui::Recorder::instance().reset();
     tap(buttonAt(10, 286));
     ASSERT_TRUE(waitUntil([&] { return sheet(); }));
+    settle(Awaiting::ScreensOnly);  // slid up
     tap(buttonTitled(sheet(), QStringLiteral("拍照")));
     ASSERT_TRUE(waitUntil([] { return !seen().alerts.empty(); }));
     expectCheckAlert(QStringLiteral("设备无摄像头或者摄像头不可用"));
+    settle(Awaiting::ScreensOnly);  // the sheet has gone down
 
     tap(form->agreeButton);
     write(QStringLiteral("咳嗽"));

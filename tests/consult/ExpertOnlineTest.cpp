@@ -252,6 +252,7 @@ TEST_F(DoctorPage, TabsSwipesAndWhatTheQuestionsTabOpens)
 
     // Signed out, asking presents the login screen.
     ASSERT_TRUE(waitUntil([&] { return page->onlineAsk->askButton; }));
+    settle(Awaiting::ScreensOnly);  // the tab has slid in
     tap(page->onlineAsk->askButton);
     EXPECT_TRUE(events().contains(QStringLiteral("132")));
     auto presented = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());

@@ -174,6 +174,8 @@ TEST_F(SampleWalk, AThreadWithVoiceASentTextThenClosedAndRated)
         if (b->tag() == 3)
             voiceButton = b;
     ASSERT_TRUE(voiceButton);
+    settle();  // the thread has scrolled to its end
+    scrollIntoView(voiceButton);
     tap(voiceButton);
     ASSERT_TRUE(waitUntil([&] { return thread->voice->isPlaying(); }, 8000));
     grab(window(), QStringLiteral("consult_walk_thread_voice"));

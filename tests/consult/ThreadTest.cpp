@@ -89,6 +89,7 @@ protected:
                     sheet = s;
             return sheet != nullptr;
         }));
+        settle(Awaiting::ScreensOnly);  // slid up
         tap(buttonTitled(sheet, QStringLiteral("来自照片")));
     }
 };
@@ -120,7 +121,10 @@ TEST_F(Thread, RowsWithTheHistoryRowAndEachKind)
     EXPECT_DOUBLE_EQ(screen->heightForRowAtIndexPath(screen->TableList, {0, 4}), 80);
     grab(window(), QStringLiteral("consult_thread"));
 
-    tap(buttonTitled(screen->TableList->cellForRowAtIndexPath({0, 0}), QStringLiteral("查看聊天历史")));
+    // The thread opens at its end: the history row is at the top, scrolled back to.
+    ui::Button* history = buttonTitled(screen->TableList->cellForRowAtIndexPath({0, 0}), QStringLiteral("查看聊天历史"));
+    scrollIntoView(history);
+    tap(history);
     settle();
     auto top = nav->topViewController();
     EXPECT_EQ(openedAs(top.get()), QStringLiteral("ExpertOnlinComment"));
@@ -184,21 +188,11 @@ TEST_F(Thread, APictureIsUploadedThenSentAndAFailedUploadSendsNothing)
     api.script(QStringLiteral("HT002005"), LoopbackApi::Reply::json(thread({}, 1)));
     api.script(QStringLiteral("HT002011"), ok({{QStringLiteral("path"), QStringLiteral("http://127.0.0.1/uploads/t1.png")}}));
     openThread();
-    tap(findAll<ui::Button>(screen->subview).front());  // the add button
-    ASSERT_TRUE(waitUntil([&] { return isShown(buttonTitled(screen->view(), QString())) || true; }));
-    auto pick = [&] {
-        QImage img(40, 40, QImage::Format_RGB32);
-        img.fill(Qt::darkCyan);
-        consult::setNextPick(ui::Image(img));
-        screen->expert_online_tail_add_photo();
-        QevActionSheet* sheet = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto* s : findAll<QevActionSheet>(window()))
-                if (!s->isDismissing())
-                    sheet = s;
-            return sheet != nullptr;
-        }));
-        tap(buttonTitled(sheet, QStringLiteral("来自照片")));
+    // The add button raises the panel (it goes down again once a picture is sent).
+    const auto pick = [&] {
+        tap(screen->input.add);
+        settle(Awaiting::ScreensOnly);
+        sendPicture();
     };
     pick();
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT002008")));

@@ -79,7 +79,7 @@ TEST_F(LibraryTest, MenuOpensEachRowsScreenByName)
     back();
     EXPECT_EQ(menu->ListArray.at(5).value(2), QStringLiteral("VaccineController"));
 
-    menu->navigationItem().leftBarButtonItem()->trigger();
+    tap(menu->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(s.waitForDepth(1));
 }
 

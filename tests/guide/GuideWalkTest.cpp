@@ -80,9 +80,9 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     auto* nearby = dynamic_cast<NearByViewController*>(nav->topViewController().get());
     ASSERT_TRUE(nearby);
     ASSERT_TRUE(waitUntil([&] { return nearby->tableViewList && nearby->tableViewList->numberOfRowsInSection(0) == 7; }));
-    nearby->showList();
+    tap(nearby->navigationItem().rightBarButtonItem());  // the list
     settle();
-    nearby->tableViewList->tapRow({0, 0});
+    click(nearby->tableViewList->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 4; }));
     auto* toShop = dynamic_cast<MapGuidanceViewController*>(nav->topViewController().get());
     ASSERT_TRUE(toShop && toShop->pharmacyName);

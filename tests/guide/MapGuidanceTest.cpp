@@ -167,8 +167,10 @@ TEST_F(MapGuidanceTest, SameCityRule)
 
     // Bus and walking across cities are refused with the fixed alerts.
     ui::Recorder::instance().alerts.clear();
-    g->triffAction(travelButton(*g, 1));
-    g->triffAction(travelButton(*g, 2));
+    for (int tag : {1, 2}) {
+        tap(travelButton(*g, tag));
+        tapAlertButton(0);
+    }
     EXPECT_EQ(alertMessages(), QStringList({QStringLiteral("本地图暂不支持不同城市之间公交导航"), QStringLiteral("本地图暂不支持不同城市之间步行导航")}));
     EXPECT_TRUE(nodes(g->MapView).empty());
 }
@@ -180,8 +182,10 @@ TEST_F(MapGuidanceTest, NoRouteBeforeTheFirstFix)
     auto g = openGuide(o);
     guidetest::passTime(map::LocationService::kFirstFixMs * 2);
     EXPECT_EQ(g->selfLocat, map::Coordinate());
-    for (int tag : {0, 1, 2})
+    for (int tag : {0, 1, 2}) {
         tap(travelButton(*g, tag));
+        tapAlertButton(0);  // the alert covers the buttons until answered
+    }
     EXPECT_EQ(alertMessages(), QStringList(3, QStringLiteral("正在获取您的位置，请稍候再试")));
     guidetest::passTime(map::RouteSearch::kAnswerMs * 3);
     EXPECT_TRUE(nodes(g->MapView).empty());

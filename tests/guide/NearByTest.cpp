@@ -52,7 +52,7 @@ TEST(NearBy, FindsPlacesOfEachKindAndOpensTheWay)
     EXPECT_FALSE(category(*n, 10)->isSelected());
     EXPECT_EQ(n->nearByString, QStringLiteral("银行"));
 
-    n->showList();
+    tap(n->navigationItem().rightBarButtonItem());  // the list button
     ASSERT_TRUE(waitUntil([&] { return n->scrollView->contentOffset().x() == 265; }, 3000));
     EXPECT_EQ(n->tableViewList->numberOfRowsInSection(0), 6);
     grab(o.nav->view(), QStringLiteral("guide_nearby_list"));
@@ -65,12 +65,18 @@ TEST(NearBy, FindsPlacesOfEachKindAndOpensTheWay)
     // A superseded answer changes nothing.
     n->onGetPoiResult(nullptr, map::PoiResult(), map::Superseded);
     EXPECT_TRUE(n->NoDataLabel->parentWidget());
+    tap(n->navigationItem().rightBarButtonItem());  // the list button
+    ASSERT_TRUE(waitUntil([&] { return n->scrollView->contentOffset().x() == 0; }, 3000));
+    EXPECT_FALSE(n->NoDataLabel && n->NoDataLabel->parentWidget());
 
-    // Back to pharmacies, then a row opens map guidance for that place.
+    // Back to pharmacies, then a row of the list opens map guidance for that place.
     tap(category(*n, 10));
     ASSERT_TRUE(waitUntil([&] { return n->tableViewList->numberOfRowsInSection(0) == 7; }));
+    tap(n->navigationItem().rightBarButtonItem());  // the list button
+    ASSERT_TRUE(waitUntil([&] { return n->scrollView->contentOffset().x() == 265; }, 3000));
+    settle(Awaiting::ScreensOnly);
     const map::PoiInfo place = n->arrayList[2];
-    n->tableViewList->tapRow({0, 2});
+    click(n->tableViewList->cellForRowAtIndexPath({0, 2}));
     ASSERT_TRUE(o.waitForDepth(3));
     auto* guide = o.topAs<MapGuidanceViewController>();
     ASSERT_TRUE(guide);

@@ -81,7 +81,8 @@ TEST_F(Styles, TheActiveStyleHasNoBarAndButtonsThatShrinkAndSpringBackToTheirOwn
         ASSERT_TRUE(waitUntil([&] { return b->frame() == own.adjusted(5, 5, -5, -5); }, 1000));
         b->sendActionsForControlEvents(ui::ControlEvent::TouchCancel);
         ASSERT_TRUE(waitUntil([&] { return b->frame() == own; }, 1000));
-        tap(b);  // down and up inside: springs back, opens nothing
+        scrollIntoView(b);  // the lowest lie partly under the bottom buttons
+        tap(b);             // down and up inside: springs back, opens nothing
         ASSERT_TRUE(waitUntil([&] { return b->frame() == own; }, 1000));
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }

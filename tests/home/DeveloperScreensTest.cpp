@@ -68,7 +68,7 @@ protected:
 
     bool connectAndWait()
     {
-        screen->_connectButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        tap(screen->_connectButton);
         EXPECT_FALSE(screen->_connectButton->isEnabled());  // while it tries
         return waitUntil([&] { return screen->_connectButton->isEnabled(); }, 15000);
     }
@@ -92,7 +92,7 @@ TEST_F(PushScreen, LooksAsDesigned)
     auto done = screen->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->customView()->frame().size(), ui::Size(80, 30));
-    done->trigger();
+    tap(done);
     EXPECT_TRUE(waitUntil([&] { return !nav->presentedViewController(); }));
 }
 
@@ -260,6 +260,8 @@ TEST_F(Shortcuts, NumberedButtonsOpenTheirScreensByName)
             EXPECT_EQ(nav->topViewController()->className(), name);
             auto top = nav->topViewController();
             EXPECT_TRUE(waitUntil([&] { return top->isVisible(); }, 3000));  // the push has finished
+            while (topAlert())  // the triage screen's notice, answered
+                tapAlertButton(0);
             nav->popViewControllerAnimated(false);
             settle();
         } else {

@@ -165,9 +165,15 @@ TEST_F(Home, ModulesOpenTheirScreenByNameOrNothingAndTag9IsInTheWorks)
         const QString name = QString::fromLatin1(opens[tag]);
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(QString::fromLatin1(SquareUIMethodsController::modules()[tag].opens), name);
-        for (auto event : {ui::ControlEvent::TouchUpInside, ui::ControlEvent::TouchDragOutside}) {
+        for (bool dragOut : {false, true}) {
             ASSERT_EQ(nav->viewControllers().size(), 1u);
-            module(s, tag)->sendActionsForControlEvents(event);
+            // The lower modules lie under the bottom bar until scrolled up.
+            ui::Button* b = module(s, tag);
+            scrollIntoView(b);
+            if (dragOut)  // inside, across the edge's margin, then one move further out
+                drag(b, QPointF(76, 35), QPointF(76, 35 + 3 * 60), 3);
+            else
+                tap(b);
             settle();
             if (ui::classFromString(name)) {
                 // A screen that exists opens, new, with nothing set on it.
@@ -190,6 +196,7 @@ TEST_F(Home, ModulesOpenTheirScreenByNameOrNothingAndTag9IsInTheWorks)
         }
     }
     ui::Recorder::instance().alerts.clear();
+    scrollIntoView(module(s, 9));
     tap(module(s, 9));
     expectCheckAlert(QStringLiteral("正在开发中..."));
     EXPECT_EQ(nav->viewControllers().size(), 1u);

@@ -180,8 +180,9 @@ TEST_F(Chat, AHistoryWithEveryKindOfMessageAndItsReadOnlyCopy)
     tap(pictures.front());
     ASSERT_TRUE(screen->viewer.isOpen());
     EXPECT_EQ(screen->viewer.image->imageURL(), QUrl(file("/pic/sheet.png")));
-    screen->tap();
+    click(screen->viewer.scrollView);
     EXPECT_FALSE(screen->viewer.isOpen());
+    settle(Awaiting::ScreensOnly);  // gone from the window
 
     // The whole conversation: this screen again, read-only; leaving stops the voice.
     tap(screen->history_question_button);
@@ -380,7 +381,9 @@ TEST_F(Chat, TheInputBarRidesTheKeyboardAndTheAddPanelOffersWhatThereIs)
     EXPECT_TRUE(labelWithText(screen->input.panel, QStringLiteral("照片")));
     EXPECT_TRUE(labelWithText(screen->input.panel, QStringLiteral("图片")));
     tap(choices[0]);
+    tapAlertButton(0);  // the alert covers the panel until answered
     tap(choices[1]);
+    tapAlertButton(0);
     EXPECT_EQ(alertMessages(), (QStringList{QStringLiteral("设备无摄像头或者摄像头不可用"), QStringLiteral("访问图片库错误")}));
 
     screen->keyboardWillShow(216);
@@ -450,7 +453,8 @@ TEST_F(Chat, HolesInARepliesPictureWithoutBytesAndAnEmptyList)
     ASSERT_TRUE(waitUntil([fetched] { return *fetched; }));
     EXPECT_EQ(screen->viewer.image->image().qimage(), ui::Image::named(QStringLiteral("expert_online_default_pic.png")).qimage());
     grab(window(), QStringLiteral("mydoctor_chat_picture"));
-    screen->tap();
+    click(screen->viewer.scrollView);
+    EXPECT_FALSE(screen->viewer.isOpen());
 
     screen->detailPost();
     ASSERT_TRUE(waitUntil([&] { return rows(screen->TableList) == 0; }));

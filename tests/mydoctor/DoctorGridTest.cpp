@@ -216,10 +216,11 @@ TEST_F(Grid, EachTileShowsItsStateAndOpensWhatItStandsFor)
     settle();
     EXPECT_EQ(nav->viewControllers().size(), 2u);
 
-    // The team opens its chat with its own type, titled with its name; a second tap while the
-    // chat is being pushed is ignored.
+    // The team opens its chat with its own type, titled with its name; a second tap where the
+    // first tile was, while the chat is being pushed, opens nothing more.
+    const QPoint firstTile = shown[0]->mapTo(window(), shown[0]->rect().center());
     tap(shown[1]);
-    tap(shown[0]);
+    click(window(), firstTile);
     auto* team = waitForTop<ChatStandIn>();
     ASSERT_TRUE(team);
     EXPECT_EQ(team->Id, 9001);

@@ -165,7 +165,7 @@ TEST_F(Pairing, HubListsTheInvitingDoctorsAndEachApplyButtonTakesItsRowsCode)
     // The search icon opens the search by its class name; the code button the code entry.
     auto right = hub->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(right);
-    right->trigger();
+    tap(right);
     EXPECT_TRUE(waitForTop<DoctorSearchViewController>());
     nav->popViewControllerAnimated(false);
     ASSERT_TRUE(waitForTop<MyDoctorInviteViewController>());
@@ -177,7 +177,7 @@ TEST_F(Pairing, HubListsTheInvitingDoctorsAndEachApplyButtonTakesItsRowsCode)
 TEST_F(Pairing, SearchShowsItsMatchesOrSaysThereAreNone)
 {
     openHub();
-    hub->navigationItem().rightBarButtonItem()->trigger();
+    tap(hub->navigationItem().rightBarButtonItem());
     auto* search = waitForTop<DoctorSearchViewController>();
     ASSERT_TRUE(search);
     EXPECT_EQ(search->title(), QStringLiteral("搜索医生"));

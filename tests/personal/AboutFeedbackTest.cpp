@@ -46,17 +46,17 @@ TEST_F(AboutTest, ShowsNameVersionAndOpensTermsAndFeedback)
     tap(buttonTitled(about->view(), QStringLiteral("服务条款")));
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 3; }));
     EXPECT_EQ(nav->stackClassNames().last(), QStringLiteral("DisclaimerController"));
-    nav->topViewController()->navigationItem().leftBarButtonItem()->trigger();
+    tap(nav->topViewController()->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == about; }));
 
     tap(buttonTitled(about->view(), QStringLiteral("意见反馈")));
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 3; }));
     EXPECT_EQ(nav->stackClassNames().last(), QStringLiteral("CommentViewController"));
     EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("意见反馈"));
-    nav->topViewController()->navigationItem().leftBarButtonItem()->trigger();
+    tap(nav->topViewController()->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return nav->topViewController() == about; }));
 
-    about->navigationItem().leftBarButtonItem()->trigger();
+    tap(about->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 1; }));
 }
 

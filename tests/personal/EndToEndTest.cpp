@@ -71,7 +71,7 @@ protected:
 
     void back()
     {
-        visibleScreen()->navigationItem().leftBarButtonItem()->trigger();
+        tap(visibleScreen()->navigationItem().leftBarButtonItem());
         settle();
     }
 
@@ -148,6 +148,7 @@ TEST_F(EndToEndTest, SignedInPersonReachesEveryPersonalPage)
     tap(homeScreen()->LeftBtn);
     centre = waitForScreen<PersonInfoController>();
     ASSERT_NE(centre, nullptr);
+    scrollIntoView(centre->OutLoginBtn);  // at the foot of the page
     tap(centre->OutLoginBtn);
     ASSERT_NE(waitForScreen<SquareUIMethodsController>(), nullptr);
     EXPECT_FALSE(loginFlag);

@@ -60,6 +60,12 @@ protected:
 
     QWidget* root() { return centre->view(); }
     ui::Button* row(const QString& text) { return buttonTitled(root(), text); }
+    // The lower rows and the logout button lie below the fold: scrolled to, then tapped.
+    void tapBelowTheFold(ui::Button* b)
+    {
+        scrollIntoView(b);
+        tap(b);
+    }
 
     // The login screen, presented in a navigation controller of its own.
     bool loginPresented()
@@ -118,7 +124,7 @@ TEST_F(PersonInfoTest, EachRowOpensItsScreenWhileSignedIn)
     for (const Case& c : cases) {
         signIn({{"S", "s1"}, {"name", QStringLiteral("张三")}});
         open();
-        tap(row(QString::fromUtf8(c.row)));
+        tapBelowTheFold(row(QString::fromUtf8(c.row)));
         ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 3; })) << c.row;
         EXPECT_EQ(nav->stackClassNames().last(), QString::fromLatin1(c.opens)) << c.row;
         EXPECT_FALSE(loginPresented()) << c.row;
@@ -136,7 +142,7 @@ TEST_F(PersonInfoTest, EveryRowAndTheLoginButtonPresentLoginWhileSignedOut)
         taps << QString::fromUtf8(text);
     for (const QString& text : taps) {
         open();
-        tap(text == QLatin1String("登录") ? centre->LoginBtn : row(text));
+        tapBelowTheFold(text == QLatin1String("登录") ? centre->LoginBtn : row(text));
         EXPECT_TRUE(waitUntil([&] { return loginPresented(); })) << qPrintable(text);
         EXPECT_EQ(nav->viewControllers().size(), 2u) << qPrintable(text);  // nothing pushed
         closeAllScreens();
@@ -169,7 +175,7 @@ TEST_F(PersonInfoTest, LogoutEndsTheSessionKeepsStoredLoginAndLeaves)
     signIn({{"S", "s1"}, {"name", QStringLiteral("张三")}, {"user_id", "7"}});
     open();
 
-    tap(centre->OutLoginBtn);
+    tapBelowTheFold(centre->OutLoginBtn);
 
     EXPECT_FALSE(loginFlag);
     EXPECT_TRUE(userInfoDict.isEmpty());
@@ -199,7 +205,7 @@ TEST_F(PersonInfoTest, BackButtonPops)
 {
     signIn({{"S", "s1"}});
     open();
-    centre->navigationItem().leftBarButtonItem()->trigger();
+    tap(centre->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 1; }));
 }
 

@@ -266,7 +266,7 @@ TEST_F(PersonalDataTest, PresentedByBookingIsDismissedAfterSaving)
 TEST_F(PersonalDataTest, BackClosesEitherWay)
 {
     open(kSession);
-    form->navigationItem().leftBarButtonItem()->trigger();
+    tap(form->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 1; }));
     closeAllScreens();
 
@@ -274,7 +274,7 @@ TEST_F(PersonalDataTest, BackClosesEitherWay)
     form = std::make_shared<SetPersonalInfoController>();
     home->topViewController()->presentViewController(ui::NavigationController::create(form), false);
     settle();
-    form->navigationItem().leftBarButtonItem()->trigger();
+    tap(form->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(waitUntil([&] { return window()->topPresentedViewController() == home.get(); }));
 }
 

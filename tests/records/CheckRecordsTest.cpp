@@ -219,15 +219,19 @@ TEST_F(CheckScreens, ReportEditorNeedsTextOrPictureAndStaysWhenTheServerRefuses)
     // A picture alone is enough; no camera here, the library gives one.
     ui::Recorder::instance().alerts.clear();
     tap(editor->addPicBtn);
+    settle(Awaiting::ScreensOnly);  // the sheet has slid up
     tap(buttonTitled(findAll<QevActionSheet>(window()).back(), QStringLiteral("拍照")));
     expectCheckAlert(QStringLiteral("设备无摄像头或者摄像头不可用"));
     media::ImagePicker::setNextPick(photo());
-    editor->addPicAct();
+    settle(Awaiting::ScreensOnly);
+    tap(editor->addPicBtn);
+    settle(Awaiting::ScreensOnly);
     tap(buttonTitled(findAll<QevActionSheet>(window()).back(), QStringLiteral("来自照片")));
     ASSERT_TRUE(waitUntil([&] { return records::countsAsPicture(editor->postImage); }));
 
     editor->detailTextview->typeText(QStringLiteral("肝内\"小\"囊肿\n"));
     EXPECT_EQ(editor->detailTextview->text(), QStringLiteral("肝内\"小\"囊肿"));
+    settle(Awaiting::ScreensOnly);  // the keyboard has gone down and the form back
     grab(window(), QStringLiteral("records_report_editor"));
 
     api.script(QStringLiteral("HT003012"), LoopbackApi::Reply::json({{"R", 500}, {"I", QStringLiteral("保存失败")}}));
@@ -270,7 +274,7 @@ TEST_F(CheckScreens, ModifyingALabSheetKeepsStoredUnitAndPicture)
     EXPECT_EQ(detail->listArray.size(), 2);  // only the shown items
     grab(window(), QStringLiteral("records_lab_detail"));
 
-    detail->navigationItem().rightBarButtonItem()->trigger();
+    tap(detail->navigationItem().rightBarButtonItem());
     auto* editor = waitForTop<MedicalCheckAddYornViewController>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title(), QStringLiteral("修改血常规"));

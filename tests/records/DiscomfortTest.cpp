@@ -233,8 +233,10 @@ TEST_F(Discomfort, AddingChecksInputStaysOnFailureAndReturnsToTheReloadedList)
     tap(buttonTitled(editor->timeView, QStringLiteral("完  成")));
     media::ImagePicker::setNextPick(photo());
     tap(editor->addPicBtn);
+    settle(Awaiting::ScreensOnly);  // the sheet has slid up
     tap(buttonTitled(findAll<QevActionSheet>(window()).back(), QStringLiteral("来自照片")));
     ASSERT_TRUE(waitUntil([&] { return records::countsAsPicture(editor->postImage); }));
+    settle(Awaiting::ScreensOnly);  // the sheet has gone down
     grab(window(), QStringLiteral("discomfort_editor"));
 
     api.script(QStringLiteral("HT003003"), LoopbackApi::Reply::json({{"R", 500}, {"I", QStringLiteral("保存失败")}}));
@@ -337,7 +339,7 @@ TEST_F(Discomfort, DetailRowsThenModifyingSendsTheSamePictureAndReturnsToTheList
     EXPECT_TRUE(values.contains(QStringLiteral("2026-11-02")));
     grab(window(), QStringLiteral("discomfort_detail"));
 
-    detail->navigationItem().rightBarButtonItem()->trigger();
+    tap(detail->navigationItem().rightBarButtonItem());
     auto* editor = waitForTop<DiscomfortRecordAddViewController>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title(), QStringLiteral("修改不适记录"));
@@ -470,8 +472,10 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
     pickThrough(*nav, editor, 5, {0});     // 腹部: 腹痛
     media::ImagePicker::setNextPick(photo());
     tap(editor->addPicBtn);
+    settle(Awaiting::ScreensOnly);  // the sheet has slid up
     tap(buttonTitled(findAll<QevActionSheet>(window()).back(), QStringLiteral("来自照片")));
     ASSERT_TRUE(waitUntil([&] { return records::countsAsPicture(editor->postImage); }));
+    settle(Awaiting::ScreensOnly);  // the sheet has gone down
     editor->detailTextview->typeText(QStringLiteral("午饭后出现，持续约两小时"));
     grab(window(), QStringLiteral("discomfort_walk_add"));
     tap(editor->saveButton);

@@ -175,9 +175,11 @@ TEST_F(RecordsTest, HistoryAddChecksTheNameThenSendsTheKindAsText)
     tap(buttonTitled(list->view(), QStringLiteral("添  加")));
     auto sheets = findAll<QevActionSheet>(window());
     ASSERT_FALSE(sheets.empty());
+    settle(Awaiting::ScreensOnly);  // the sheet has slid up
     tap(buttonTitled(sheets.back(), QStringLiteral("过敏史")));
     auto* editor = waitForTop<MedicalHistoryPressViewController>();
     ASSERT_NE(editor, nullptr);
+    settle(Awaiting::ScreensOnly);  // slid in
     EXPECT_EQ(editor->title(), QStringLiteral("添加过敏史"));
     EXPECT_EQ(editor->timeLabel->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
@@ -233,7 +235,7 @@ TEST_F(RecordsTest, HistoryDetailThenModifyKeepsTheKindAndReturnsToTheList)
     EXPECT_EQ(findAll<ui::TextView>(detail->view()).front()->text(), QStringLiteral("未填写"));
     grab(window(), QStringLiteral("records_history_detail"));
 
-    detail->navigationItem().rightBarButtonItem()->trigger();
+    tap(detail->navigationItem().rightBarButtonItem());
     auto* editor = waitForTop<MedicalHistoryPressViewController>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title(), QStringLiteral("修改手术史"));

@@ -21,11 +21,14 @@ protected:
 
     QWidget* root() { return form->view(); }
 
-    // A person taps the date row, turns the picker to the moment and taps "完成".
+    // A person taps the date row, turns the picker to the moment and taps "完成". After a
+    // refused day the panel still covers the rows: the next day goes to the same panel.
     void pick(int rowTag, const QDateTime& when)
     {
-        tap(withTag<ui::Button>(root(), rowTag));
+        if (!isShown(form->dateView))
+            tap(withTag<ui::Button>(root(), rowTag));
         ASSERT_TRUE(isShown(form->dateView));
+        ASSERT_EQ(form->dateView->tag(), rowTag);
         form->datePicker->setDate(when);
         tap(buttonTitled(root(), QStringLiteral("完成")));
     }
@@ -127,9 +130,14 @@ TEST_F(ReportFormTest, DatePanelRules)
     const QDate today = QDate::currentDate();
     const std::vector<Case> cases = {
         {"start today with no end", {{101, today, ""}}, today.toString("yyyy-MM-dd"), ""},
-        {"end then a later start, then another end",
-         {{102, QDate(2015, 2, 1), ""}, {101, QDate(2015, 3, 1), late}, {102, QDate(2015, 2, 15), ""}},
-         "",
+        {"a later end while no start was accepted", {{102, QDate(2015, 2, 1), ""}, {102, QDate(2015, 2, 15), ""}}, "",
+         "2015-02-15"},
+        {"end then a later start, then an earlier start and a later end",
+         {{102, QDate(2015, 2, 1), ""},
+          {101, QDate(2015, 3, 1), late},
+          {101, QDate(2015, 1, 10), ""},
+          {102, QDate(2015, 2, 15), ""}},
+         "2015-01-10",
          "2015-02-15"},
         {"start then an earlier end, then an equal end",
          {{101, QDate(2015, 3, 1), ""}, {102, QDate(2015, 2, 28), early}, {102, QDate(2015, 3, 1), ""}},
@@ -154,7 +162,7 @@ TEST_F(ReportFormTest, DatePanelRules)
                 EXPECT_TRUE(alertMessages().isEmpty()) << alertMessages().join(",").toStdString();
                 EXPECT_FALSE(isShown(form->dateView));
             } else {
-                EXPECT_EQ(alertMessages(), QStringList{s.alert});
+                ASSERT_EQ(alertMessages(), QStringList{s.alert});
                 EXPECT_EQ(ui::Recorder::instance().alerts.front().title, QStringLiteral("提示"));
                 EXPECT_EQ(ui::Recorder::instance().alerts.front().buttons, QStringList{QStringLiteral("确定")});
                 EXPECT_TRUE(isShown(form->dateView));

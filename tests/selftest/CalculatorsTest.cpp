@@ -251,6 +251,7 @@ protected:
             if (b->tag() == index && b->frame().width() == 60)
                 tap(b);
         EXPECT_TRUE(waitUntil([&] { return dynamic_cast<T*>(nav->topViewController().get()) != nullptr; }));
+        settle();  // slid in
         return dynamic_cast<T*>(nav->topViewController().get());
     }
 

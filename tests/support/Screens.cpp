@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include "net/HttpClient.h"
 #include "net/Reachability.h"
 #include "ui/ImageView.h"
+#include "ui/ScrollView.h"
 #include "ui/Recorder.h"
 
 namespace testsupport {
@@ -144,11 +147,22 @@ QStringList shownTexts(QWidget* root)
 }
 
 namespace {
+QPointF pointIn(QWidget* w, QPointF at)
+{
+    return at.x() < 0 && at.y() < 0 ? QPointF(w->width() / 2.0, w->height() / 2.0) : at;
+}
+
+// A finger cannot touch what lies beyond the window's edge.
+bool inWindow(QWidget* w, QPointF at)
+{
+    QWidget* top = w->window();
+    return top->rect().contains(w->mapTo(top, pointIn(w, at).toPoint()));
+}
+
 // The widget a person's finger meets at a point of w, and the point in its own coordinates.
 std::pair<QWidget*, QPoint> target(QWidget* w, QPointF at)
 {
-    if (at.x() < 0 && at.y() < 0)
-        at = QPointF(w->width() / 2.0, w->height() / 2.0);
+    at = pointIn(w, at);
     QWidget* top = w->window();
     const QPoint inTop = w->mapTo(top, at.toPoint());
     QWidget* hit = top->childAt(inTop);
@@ -168,6 +182,10 @@ void click(QWidget* w, QPointF at)
         ADD_FAILURE() << "click on a widget that is not on screen";
         return;
     }
+    if (!inWindow(w, at)) {
+        ADD_FAILURE() << "click off the window";
+        return;
+    }
     const auto [hit, point] = target(w, at);
     QPointer<QWidget> guard(hit);
     QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, point);
@@ -180,6 +198,10 @@ void drag(QWidget* w, QPointF from, QPointF to, int steps)
 {
     if (!w || !isShown(w)) {
         ADD_FAILURE() << "drag on a widget that is not on screen";
+        return;
+    }
+    if (!inWindow(w, from)) {
+        ADD_FAILURE() << "drag starting off the window";
         return;
     }
     const auto [hit, start] = target(w, from);
@@ -197,14 +219,72 @@ void drag(QWidget* w, QPointF from, QPointF to, int steps)
     QCoreApplication::processEvents();
 }
 
+void wheel(QWidget* w, QPoint pixels, QPointF at)
+{
+    if (!w || !isShown(w) || !inWindow(w, at)) {
+        ADD_FAILURE() << "wheel over a widget that is not on screen";
+        return;
+    }
+    const auto [hit, point] = target(w, at);
+    // To the widget under the pointer, then up its parents until one scrolls, as the window
+    // system's wheel goes (Qt hands a sent wheel event to its receiver only).
+    QPointF p(point);
+    for (QWidget* to = hit; to; to = to->isWindow() ? nullptr : to->parentWidget()) {
+        QWheelEvent e(p, to->mapToGlobal(p), pixels, pixels * 8 / 3, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        e.setAccepted(false);
+        if (to->isEnabled() && !to->testAttribute(Qt::WA_TransparentForMouseEvents))
+            QCoreApplication::sendEvent(to, &e);
+        if (e.isAccepted())
+            break;
+        p = to->mapToParent(p);
+    }
+    QCoreApplication::processEvents();
+}
+
+void scrollIntoView(QWidget* w)
+{
+    if (!w || !isShown(w)) {
+        ADD_FAILURE() << "scrolling to a widget that is not on screen";
+        return;
+    }
+    // Reached when a finger at its middle meets it (or a part of it).
+    const auto reached = [w] {
+        if (!inWindow(w, QPointF(-1, -1)))
+            return false;
+        QWidget* hit = target(w, QPointF(-1, -1)).first;
+        return hit == w || w->isAncestorOf(hit);
+    };
+    for (QWidget* p = w->parentWidget(); p && !reached(); p = p->parentWidget()) {
+        auto* view = qobject_cast<ui::ScrollView*>(p);
+        if (!view)
+            continue;
+        const QPointF middle = w->mapTo(view, QPointF(w->width() / 2.0, w->height() / 2.0));
+        // Bring the middle to the middle of the view, as far as the content goes.
+        const ui::Point from = view->contentOffset(), lo = view->minOffset(), hi = view->maxOffset();
+        const ui::Point to(std::clamp(from.x() + middle.x() - view->width() / 2.0, lo.x(), hi.x()),
+                           std::clamp(from.y() + middle.y() - view->height() / 2.0, lo.y(), hi.y()));
+        wheel(view, (from - to).toPoint());
+    }
+    settle(Awaiting::ScreensOnly);
+}
+
 void tap(ui::Control* control)
 {
     if (!control) {
         ADD_FAILURE() << "tap on no control";
         return;
     }
-    control->tap();
-    QCoreApplication::processEvents();
+    click(control);
+}
+
+void tap(const std::shared_ptr<ui::BarButtonItem>& item)
+{
+    if (!item || !item->customView()) {
+        ADD_FAILURE() << "tap on a bar button the bar does not show";
+        return;
+    }
+    click(item->customView());
 }
 
 void pressKeys(const QString& text)
@@ -254,9 +334,18 @@ ui::AlertView* topAlert() { return ui::AlertView::topAlert(); }
 
 void tapAlertButton(int index)
 {
-    if (auto* a = topAlert())
-        a->clickButtonAtIndex(index);
-    QCoreApplication::processEvents();
+    auto* a = topAlert();
+    if (!a || !a->box()) {
+        ADD_FAILURE() << "no alert to answer";
+        return;
+    }
+    // The alert's buttons are made in the order of their indexes.
+    const auto buttons = findAll<ui::Button>(a->box());
+    if (index < 0 || index >= int(buttons.size())) {
+        ADD_FAILURE() << "the alert has no button " << index;
+        return;
+    }
+    tap(buttons[size_t(index)]);
 }
 
 QString grab(QWidget* w, const QString& name)

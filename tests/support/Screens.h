@@ -61,10 +61,18 @@ QStringList shownTexts(QWidget* root);  // every visible label's text
 // widget of the window lies there (an overlay on top gets it instead). Fails the test when the
 // control is not on screen.
 void tap(ui::Control* control);
+// Taps a navigation-bar button where the bar shows it.
+void tap(const std::shared_ptr<ui::BarButtonItem>& item);
 // A real press and release at a point of the widget (its middle by default), through the window.
 void click(QWidget* w, QPointF at = QPointF(-1, -1));
 // A real press, moves and release from one point of the widget to another.
 void drag(QWidget* w, QPointF from, QPointF to, int steps = 8);
+// A turn of the mouse wheel over a point of the widget (its middle by default), through the
+// window: the content under it moves up by pixels.y() (left by pixels.x()).
+void wheel(QWidget* w, QPoint pixels, QPointF at = QPointF(-1, -1));
+// Turns the wheel over each scroll view around the widget, innermost first, until the widget's
+// middle is in view, as a person scrolls to what is further down.
+void scrollIntoView(QWidget* w);
 void type(ui::TextField* field, const QString& text);
 // Real key presses into whatever widget has the focus.
 void pressKeys(const QString& text);

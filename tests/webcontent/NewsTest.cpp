@@ -83,7 +83,9 @@ TEST_F(NewsTest, OpeningSendsEightFirstPagesWithTheirKeys)
     EXPECT_TRUE(news->slideSwitchView_->tabButton(0)->isSelected());
     EXPECT_EQ(news->vc2->Id, QStringLiteral("97"));
     EXPECT_FALSE(news->vc1->Id.has_value());
-    // Choosing a tab shows its page; nothing more is asked.
+    // Choosing a tab shows its page; nothing more is asked. The sixth lies to the right of
+    // the strip until it is scrolled to.
+    scrollIntoView(news->slideSwitchView_->tabButton(5));
     tap(news->slideSwitchView_->tabButton(5));
     ASSERT_TRUE(waitUntil([&] { return news->slideSwitchView_->rootScrollView()->contentOffset().x() == 5 * 320; }));
     EXPECT_TRUE(news->slideSwitchView_->tabButton(5)->isSelected());

@@ -85,7 +85,7 @@ TEST(FormWidgets, ActionSheetGeometry)
         }
         EXPECT_EQ(sheet->dimmingView()->frame(), ui::Rect(0, 0, W, H));
         EXPECT_DOUBLE_EQ(sheet->dimmingView()->alpha(), 1.0);
-        sheet->SingleTap();
+        testsupport::click(sheet->dimmingView(), QPointF(160, 50));  // above the sheet
         EXPECT_TRUE(waitUntil([&] { return !sheet; }, 2000)) << c.n;
     }
 }
@@ -96,7 +96,10 @@ TEST(FormWidgets, ActionSheetTellsItsDelegateTheChosenIndexOnly)
     auto delegate = std::make_shared<Choices>();
     for (int i : {0, 4, 7}) {  // the first, a middle and the last of eight
         QPointer<QevActionSheet> sheet = showSheet(8, delegate);
-        testsupport::tap(testsupport::findAll<ui::Button>(sheet->choiceList()).at(i));
+        // Seven show at once: the eighth is scrolled to first.
+        ui::Button* choice = testsupport::findAll<ui::Button>(sheet->choiceList()).at(i);
+        testsupport::scrollIntoView(choice);
+        testsupport::tap(choice);
         EXPECT_TRUE(waitUntil([&] { return !sheet; }, 2000));
     }
     EXPECT_EQ(delegate->chosen, (std::vector<qint64>{0, 4, 7}));
@@ -108,7 +111,7 @@ TEST(FormWidgets, ActionSheetTellsItsDelegateTheChosenIndexOnly)
     EXPECT_TRUE(waitUntil([&] { return !sheet && !dim; }, 2000));
     sheet = showSheet(3, delegate);
     dim = sheet->dimmingView();
-    QTest::mouseClick(dim.data(), Qt::LeftButton, Qt::NoModifier, QPoint(160, 50));
+    testsupport::click(dim.data(), QPointF(160, 50));
     EXPECT_TRUE(waitUntil([&] { return !sheet && !dim; }, 2000));
     EXPECT_EQ(delegate->chosen.size(), 3u);
     EXPECT_EQ(delegate.use_count(), 1);  // let go with the sheet
@@ -122,6 +125,7 @@ TEST(FormWidgets, ActionSheetHandlersWithoutADelegate)
     QPointer<QevActionSheet> alive(sheet);
     sheet->show([&](qint64 i) { calls.push_back(QStringLiteral("choice %1").arg(i)); },
                 [&] { calls.push_back(QStringLiteral("cancel")); });
+    settle();  // slid up
     testsupport::tap(testsupport::findAll<ui::Button>(sheet->choiceList()).at(1));
     testsupport::tap(sheet->cancelButton());  // already going: no second call
     EXPECT_EQ(calls, (std::vector<QString>{"choice 1", "cancel"}));
