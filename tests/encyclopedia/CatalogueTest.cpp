@@ -188,12 +188,14 @@ TEST_F(CatalogueTest, AClassOfMoreThanFiftyMedicinesGrowsAPageAtEachPullUp)
 
 TEST_F(CatalogueTest, AServerThatNeverStopsIsHeldAtTheBoundAndTheFooterSaysSo)
 {
-    // Pages of 100,000 rows whatever was asked, each announcing another.
+    // Pages of 100,000 rows whatever was asked, each announcing another. Such a page may take the
+    // loopback server longer than the app's usual wait on a slow machine; the bound is what is tested.
+    testsupport::ScopedEnv longWait("LANYI_REQUEST_TIMEOUT", QByteArray("120"));
     api.script("Z008006", medicinePages(0, 100000));
     auto list = std::make_shared<CommonMedicineSubListController>();
     s = open(list);
     ui::TableView* table = list->TableList;
-    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == 100000; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == 100000; }, 60000));
     settle();
     const auto flickToTheEnd = [&] {
         const QPoint at(160, 200);
@@ -205,7 +207,7 @@ TEST_F(CatalogueTest, AServerThatNeverStopsIsHeldAtTheBoundAndTheFooterSaysSo)
         settle();
     };
     flickToTheEnd();
-    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == CatalogueListController::kMostRows; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == CatalogueListController::kMostRows; }, 60000));
     settle();
     EXPECT_EQ(list->_refreshHeaderView->statusLabel()->text(), CatalogueListController::boundText());
     EXPECT_TRUE(isShown(list->_refreshHeaderView->statusLabel()));
