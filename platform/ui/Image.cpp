@@ -34,7 +34,12 @@ QImage renderSvg(const QString& path, double scale)
     return img;
 }
 
-Image load(const QString& name, double svgScale)
+struct Source {
+    QString path;
+    double scale = 0;  // 0: an SVG drawn at the scale asked for
+};
+
+Source source(const QString& name)
 {
     const QFileInfo fi(name);
     const QString base = fi.completeBaseName();
@@ -43,12 +48,45 @@ Image load(const QString& name, double svgScale)
     const QString at1x = QStringLiteral(":/images/%1.%2").arg(base, suffix);
     const QString svg = QStringLiteral(":/images/%1.svg").arg(base);
     if (QFile::exists(at2x))
-        return Image(QImage(at2x), 2.0);
+        return {at2x, 2.0};
     if (QFile::exists(at1x))
-        return Image(QImage(at1x), 1.0);
+        return {at1x, 1.0};
     if (QFile::exists(svg))
-        return Image(renderSvg(svg, svgScale), svgScale);
+        return {svg, 0};
     return {};
+}
+
+Image load(const QString& name, double svgScale)
+{
+    const Source from = source(name);
+    if (from.path.isEmpty())
+        return {};
+    if (from.scale > 0)
+        return Image(QImage(from.path), from.scale);
+    return Image(renderSvg(from.path, svgScale), svgScale);
+}
+
+// An SVG with a text element: drawing it opens a font.
+bool drawsText(const QString& name)
+{
+    const Source from = source(name);
+    if (from.path.isEmpty() || from.scale > 0)
+        return false;
+    QFile f(from.path);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("<text");
+}
+
+// One picture a turn of the main thread's run loop, so it keeps answering meanwhile.
+void drawInTurns(QStringList names, double svgScale, std::function<void()> done)
+{
+    dispatchMain([names = std::move(names), svgScale, done = std::move(done)]() mutable {
+        if (names.isEmpty()) {
+            done();
+            return;
+        }
+        Image::named(names.takeFirst(), svgScale);
+        drawInTurns(std::move(names), svgScale, std::move(done));
+    });
 }
 }  // namespace
 
@@ -156,13 +194,24 @@ void Image::prepare(const QStringList& names, QObject* context, std::function<vo
     Q_UNUSED(waitsAtExit);
     if (svgScale <= 0)
         svgScale = screenScale();
-    // One thread, one after another: each drawing thread would keep its own font caches,
-    // which costs more memory than the time it would save.
-    dispatchBackground([names, finish, svgScale] {
-        for (const QString& name : names)
-            named(name, svgScale);
-        dispatchMain(finish);
-    });
+    // FreeType keeps its faces per thread: a picture with text drawn on another thread would map
+    // the Chinese font a second time, beside the main thread's for the screens' own texts. Those
+    // are drawn on the main thread; the rest on one pool thread, one after another.
+    QStringList withText, plain;
+    for (const QString& name : names)
+        (drawsText(name) ? withText : plain) << name;
+    auto partsLeft = std::make_shared<int>(plain.isEmpty() ? 1 : 2);
+    auto partDone = [partsLeft, finish] {
+        if (--*partsLeft == 0)
+            finish();
+    };
+    if (!plain.isEmpty())
+        dispatchBackground([plain, partDone, svgScale] {
+            for (const QString& name : plain)
+                named(name, svgScale);
+            dispatchMain(partDone);
+        });
+    drawInTurns(withText, svgScale, partDone);
 }
 
 Image Image::fromData(const QByteArray& bytes, double scale)

@@ -27,8 +27,9 @@ public:
     // recently used pictures fit in a few megabytes; a caller asking for one being made
     // elsewhere waits for that one only.
     static Image named(const QString& name, double svgScale = 0);
-    // Makes the pictures on another thread ahead of their use, then calls done on the main
-    // thread (while its context lives), so building a screen finds them ready.
+    // Makes the pictures ahead of their use, then calls done on the main thread (while its
+    // context lives), so building a screen finds them ready. Pictures with text are drawn on the
+    // main thread, one a turn of its run loop; the others on another thread.
     static void prepare(const QStringList& names, QObject* context = nullptr, std::function<void()> done = {},
                         double svgScale = 0);
     // The pixel ratio of the screen the window is drawn on: the scale of a named picture.
