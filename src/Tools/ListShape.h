@@ -24,7 +24,7 @@ enum class Fill { Replace, Append };
 // The table of a list screen: plain, no separators, transparent, the screen its data source and
 // delegate, added to the screen's view.
 //
-//   TableView = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+//   TableView = lists::table(this, visibleBounds());
 template <typename Screen>
 ui::TableView* table(Screen* screen, const ui::Rect& frame)
 {

@@ -12,7 +12,6 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
-#include "ui/Window.h"
 
 namespace {
 

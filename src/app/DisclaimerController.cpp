@@ -7,7 +7,6 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Spinner.h"
-#include "ui/Window.h"
 #include "look/Look.h"
 
 #include <QUrlQuery>
@@ -35,7 +34,7 @@ void DisclaimerController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("免责声明"));
 
-    const ui::Rect area(0, 0, 320, ui::Window::screenHeight() - 64);
+    const ui::Rect area = visibleBounds();
     webView = view()->add<ui::WebView>(area);
     webView->setDelegate(this);
     webView->setOpaque(false);

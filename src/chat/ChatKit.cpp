@@ -5,7 +5,6 @@
 #include "Tools/Categories.h"
 #include "core/Globals.h"
 #include "core/Session.h"
-#include "core/Settings.h"
 #include "Tools/PostPicture/SynchronousPostPic.h"
 #include "Tools/QevActionSheet.h"
 

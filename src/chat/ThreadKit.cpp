@@ -7,7 +7,7 @@
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "ui/Window.h"
+#include "look/Look.h"
 
 
 namespace consult {
@@ -270,7 +270,7 @@ void PictureViewer::show(ui::ViewController* screen, const QUrl& address)
 {
     if (isOpen() || !screen || !screen->isViewLoaded())
         return;
-    const double height = ui::Window::screenHeight() - 64;
+    const double height = look::contentHeight();
     background = screen->view()->add<ui::View>(ui::Rect(0, 0, 320, height));
     background->setBackgroundColor(ui::rgb(220, 220, 220));
     scrollView = background->add<ui::ZoomScrollView>(ui::Rect(0, 20, 320, height - 20));

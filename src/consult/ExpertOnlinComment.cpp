@@ -22,7 +22,7 @@ double ExpertOnlinComment::tableHeight(bool editing) const
 {
     const double h = ui::Window::screenHeight();
     if (history_)
-        return h - 64;
+        return look::contentHeight();
     return editing ? h - 484 : h - 294;
 }
 
@@ -32,7 +32,7 @@ void ExpertOnlinComment::viewDidLoad()
     const double H = ui::Window::screenHeight();
     if (!history_) {
         store::UserDefaults::standard().removeObjectForKey(QStringLiteral("target_id"));
-        all_scrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, H - 64));
+        all_scrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, visibleHeight()));
         for (int i = 0; i < 5; ++i) {
             auto* b = all_scrollView->add<ui::Button>(ui::Rect(70 + 40 * i, H - 285, 30, 30));
             b->setTag(10 + i);

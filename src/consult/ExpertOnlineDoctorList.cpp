@@ -10,7 +10,6 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/StarRatingView.h"
-#include "ui/Window.h"
 
 #include <QFontMetricsF>
 
@@ -19,7 +18,7 @@ ExpertOnlineDoctorList::ExpertOnlineDoctorList() { setTitle(QStringLiteral("åŒ»ç
 void ExpertOnlineDoctorList::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    TableList = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    TableList = lists::table(this, visibleBounds());
     TableList->setHidden(true);  // shown once the first page is in
     pager.rowHeight = 80;
     pager.ask = ui::bind(this, &ExpertOnlineDoctorList::askPage);

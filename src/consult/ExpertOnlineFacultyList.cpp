@@ -14,7 +14,6 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 
 void ExpertOnlineFacultyList::viewDidLoad()
 {
@@ -30,7 +29,7 @@ void ExpertOnlineFacultyList::viewDidLoad()
     banner->setImage(ui::Image::named(QStringLiteral("experts_online_alrt.png")));
 
     // Shown once the departments are in.
-    TableList = lists::table(this, ui::Rect(0, 25, 320, ui::Window::screenHeight() - 64 - 25));
+    TableList = lists::table(this, ui::Rect(0, 25, 320, visibleHeight() - 25));
     TableList->setHidden(true);  // shown once the first page is in
 
     lists::request(this,

@@ -10,9 +10,6 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
-
-#include <QFontMetricsF>
 
 using consult::measuredText;
 using consult::typeOf;
@@ -43,7 +40,7 @@ void OnlineAskDetail::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     setTitle(QStringLiteral("咨询历史"));
-    TableList = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    TableList = lists::table(this, visibleBounds());
     TableList->setHidden(true);  // shown once the thread is in
 
     auto self = sharedAs<OnlineAskDetail>();

@@ -10,7 +10,6 @@
 #include "ui/ClassRegistry.h"
 #include "ui/Dispatch.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 
 
 namespace {
@@ -19,7 +18,7 @@ constexpr int kCloseAlertTag = 1000;
 
 void alert(const QString& message) { ui::AlertView::showSimple(QStringLiteral("提示"), message, QStringLiteral("确定")); }
 
-double contentHeight() { return ui::Window::screenHeight() - 64; }
+using look::contentHeight;
 }  // namespace
 
 void QuestionMineInfoUpload::viewDidLoad()

@@ -87,7 +87,7 @@ void ArticleShowViewController::viewDidLoad()
                     self->TableList->reloadData();
             });
     } else {
-        WebView = ScrollView->add<ui::WebView>(ui::Rect(0, 285, W, Settings::windowHeight() - 64));
+        WebView = ScrollView->add<ui::WebView>(ui::Rect(0, 285, W, visibleHeight()));
         WebView->setOpaque(false);
         WebView->setScrollEnabled(false);
         WebView->setBounces(false);

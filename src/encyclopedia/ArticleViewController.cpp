@@ -2,7 +2,6 @@
 
 #include "ArticleDetailController.h"
 
-#include "core/Settings.h"
 #include "look/Look.h"
 
 #include "ui/Bind.h"
@@ -34,7 +33,7 @@ void ArticleViewController::viewDidLoad()
         ui::BarButtonItem::withCustomView(look::backHomeButton(30, ui::bind(this, &ArticleViewController::BackAct))));
 
     const double W = 320;
-    slideSwitchView_ = view()->add<NewsTabStrip>(ui::Rect(0, 0, W, Settings::windowHeight() - 64));
+    slideSwitchView_ = view()->add<NewsTabStrip>(ui::Rect(0, 0, W, visibleHeight()));
     slideSwitchView_->slideSwitchViewDelegate = this;
     slideSwitchView_->tabItemNormalColor = NewsTabStrip::colorFromHexRGB(QStringLiteral("ffffff"));
     slideSwitchView_->tabItemSelectedColor = look::themeBlue();

@@ -8,10 +8,7 @@
 
 void BodyPartFirstListController::viewDidLoad()
 {
-    tableView = encyclopedia::plainTable(ui::Rect(0, 0, encyclopedia::screenWidth(), encyclopedia::contentHeight()));
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
-    view()->addSubview(tableView);
+    tableView = lists::table(this, ui::Rect(0, 0, encyclopedia::screenWidth(), encyclopedia::contentHeight()));
     lists::request(this,
                    {{QStringLiteral("TX"), QStringLiteral("Z010001")}, {QStringLiteral("page_no"), 1},
                     {QStringLiteral("page_size"), 500}},

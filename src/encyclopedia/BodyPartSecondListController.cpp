@@ -16,10 +16,7 @@ void BodyPartSecondListController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     flag = false;
-    tableView = encyclopedia::plainTable(ui::Rect(0, 0, encyclopedia::screenWidth(), encyclopedia::contentHeight()));
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
-    view()->addSubview(tableView);
+    tableView = lists::table(this, ui::Rect(0, 0, encyclopedia::screenWidth(), encyclopedia::contentHeight()));
     lists::request(this,
                    {{QStringLiteral("TX"), QStringLiteral("Z010002")}, {QStringLiteral("page_no"), 1},
                     {QStringLiteral("page_size"), 500}, {QStringLiteral("human_body_id"), Id.toLongLong()},

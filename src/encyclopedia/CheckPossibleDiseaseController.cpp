@@ -30,11 +30,7 @@ void CheckPossibleDiseaseController::viewDidLoad()
 
     const double width = encyclopedia::screenWidth();
     view()->add<ui::ImageView>(ui::Rect(0, 0, width, 45))->setImage(ui::Image::named(QStringLiteral("disease_action.png")));
-    tableView = view()->add<ui::TableView>(ui::Rect(0, 45, width, encyclopedia::contentHeight() - 45));
-    tableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    tableView->setBackgroundColor(Qt::transparent);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
+    tableView = lists::table(this, ui::Rect(0, 45, width, encyclopedia::contentHeight() - 45));
     lists::request(this,
                    {{QStringLiteral("TX"), QStringLiteral("Z010006")}, {QStringLiteral("symptom_id_list"), sent.symptomIds},
                     {QStringLiteral("question_option_id_list"), sent.optionIds},

@@ -6,6 +6,7 @@
 #include "TriageSession.h"
 
 #include "Tools/ImageScale.h"
+#include "Tools/ListShape.h"
 
 #include "store/PropertyList.h"
 #include "ui/Bind.h"
@@ -26,12 +27,8 @@ void DiseaseListController::viewDidLoad()
     plistPath = TriageSession::symptomPath();
     const double width = encyclopedia::screenWidth();
     const double height = encyclopedia::contentHeight();
-    tableView = view()->add<ui::TableView>(ui::Rect(0, 0, width, height - 56));
-    tableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    tableView->setBackgroundColor(Qt::transparent);
+    tableView = lists::table(this, ui::Rect(0, 0, width, height - 56));
     tableView->setAllowsSelection(false);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
     showRows(TriageSession::chosenSymptomsLoaded(currentId));
 
     auto* check = view()->add<ui::Button>(ui::Rect((width - 301) / 2, height - 51, 301, 41));

@@ -2,6 +2,8 @@
 
 #include "EncyclopediaKit.h"
 
+#include "Tools/ListShape.h"
+
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
@@ -22,11 +24,7 @@ void HealthKnowledgeController::viewDidLoad()
         {QStringLiteral("健康小工具"), QStringLiteral("HealthEncyclopedia5.png"), QStringLiteral("HealthGadgetController")},
         {QStringLiteral("疫苗接种提醒"), QStringLiteral("HealthEncyclopedia6.png"), QStringLiteral("VaccineController")},
     };
-    TableView = view()->add<ui::TableView>(ui::Rect(0, 0, encyclopedia::screenWidth(), encyclopedia::contentHeight()));
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
+    TableView = lists::table(this, ui::Rect(0, 0, encyclopedia::screenWidth(), encyclopedia::contentHeight()));
     TableView->reloadData();
 }
 

@@ -3,11 +3,10 @@
 #include "FloorHelpers.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
-#include "core/Settings.h"
+#include "Tools/ListShape.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/Label.h"
-#include "ui/NavigationController.h"
 #include "look/Look.h"
 
 UI_REGISTER_CLASS(BuildingFloorListController)
@@ -19,11 +18,7 @@ constexpr double W = 320;
 void BuildingFloorListController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    TableView = view()->add<ui::TableView>(ui::Rect(0, 0, W, Settings::windowHeight() - 64), ui::TableStyle::Plain);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
+    TableView = lists::table(this, visibleBounds());
 
     auto self = sharedAs<BuildingFloorListController>();
     OKVNetRequest::request()->setOKVPostDict(

@@ -3,7 +3,7 @@
 #include "FloorHelpers.h"
 
 #include "OKVNetRequest/OKVNetRequest.h"
-#include "core/Settings.h"
+#include "Tools/ListShape.h"
 
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
@@ -27,11 +27,8 @@ void BuildingSearchController::viewDidLoad()
     SearchBar->setTintColor(ui::rgb(239, 239, 239));
     SearchBar->setCornerRadius(1);
 
-    TableView = view()->add<ui::TableView>(ui::Rect(0, 44, W, Settings::windowHeight() - 108), ui::TableStyle::Plain);
-    TableView->setDataSource(this);
-    TableView->setDelegate(this);
-    TableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableView->setBackgroundColor(Qt::transparent);
+    // Under the search bar.
+    TableView = lists::table(this, ui::Rect(0, 44, W, visibleHeight() - 44));
 }
 
 void BuildingSearchController::searchBarSearchButtonClicked(ui::SearchBar* searchBar)

@@ -4,6 +4,7 @@
 
 #include "Tools/ImageScale.h"
 #include "core/Settings.h"
+#include "look/Look.h"
 
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
@@ -152,15 +153,14 @@ void NearByViewController::onGetPoiResult(map::PoiSearch*, const map::PoiResult&
     if (error == map::Superseded)
         return;
     arrayList.clear();
-    const double H = screenHeight();
     if (!NoDataLabel) {
-        NoDataLabel = new ui::Label(ui::Rect(0, (H - 64) / 2 - 20, W - 30, 30));
+        NoDataLabel = new ui::Label(ui::Rect(0, look::contentHeight() / 2 - 20, W - 30, 30));
         NoDataLabel->setText(QStringLiteral("抱歉，没有你想要的结果"));
         NoDataLabel->setTextColor(Qt::black);
         NoDataLabel->setTextAlignment(Qt::AlignHCenter);
         NoDataLabel->setFont(ui::systemFont(17));
     } else {
-        NoDataLabel->setFrame(ui::Rect(0, (H - 64) / 2 - 20, W - 30, 30));
+        NoDataLabel->setFrame(ui::Rect(0, look::contentHeight() / 2 - 20, W - 30, 30));
     }
     if (tableViewList) {
         tableViewList->addSubview(NoDataLabel);

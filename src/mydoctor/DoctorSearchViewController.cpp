@@ -4,7 +4,6 @@
 
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
-#include "look/Look.h"
 
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"

@@ -13,7 +13,6 @@
 #include "ui/ImageView.h"
 #include "ui/LongPress.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 
 UI_REGISTER_CLASS(MyDoctorAlreadyController)
 
@@ -80,7 +79,7 @@ void MyDoctorAlreadyController::viewDidLoad()
     }
     leftBtn->setSelected(true);
 
-    const ui::Rect below(0, kTabBar + 1, 320, ui::Window::screenHeight() - 64 - kTabBar - 1);
+    const ui::Rect below(0, kTabBar + 1, 320, visibleHeight() - kTabBar - 1);
     scrollView = view()->add<ui::ScrollView>(below);
     scrollView->setShowsVerticalScrollIndicator(false);
     TableList = lists::table(this, below);

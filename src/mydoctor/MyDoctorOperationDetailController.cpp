@@ -4,7 +4,6 @@
 #include "Tools/Categories.h"
 
 #include "ui/ClassRegistry.h"
-#include "ui/Window.h"
 
 #include <QPlainTextEdit>
 
@@ -13,7 +12,7 @@ UI_REGISTER_CLASS(MyDoctorOperationDetailController)
 void MyDoctorOperationDetailController::viewDidLoad()
 {
     RecordPage::viewDidLoad();
-    textView = view()->add<ui::TextView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    textView = view()->add<ui::TextView>(visibleBounds());
     textView->setBackgroundColor(Qt::transparent);
     textView->setEditable(false);
     textView->setFont(ui::systemFont(16));

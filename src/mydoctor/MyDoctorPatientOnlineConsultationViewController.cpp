@@ -12,7 +12,6 @@
 #include "ui/Dispatch.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 
 namespace {
 constexpr int kLimit = 500;
@@ -20,7 +19,7 @@ constexpr double kPanel = 90;
 
 void alert(const QString& message) { ui::AlertView::showSimple(QStringLiteral("提示"), message, QStringLiteral("确定")); }
 
-double contentHeight() { return ui::Window::screenHeight() - 64; }
+using look::contentHeight;
 
 QString msgType(const QVariantMap& item) { return StringForKey(item, QStringLiteral("msg_type")); }
 

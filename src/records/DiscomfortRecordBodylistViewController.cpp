@@ -64,7 +64,7 @@ void DiscomfortRecordBodylistViewController::postData()
                    [](DiscomfortRecordBodylistViewController& self, const lists::ListReply&) {
                        if (self.isViewLoaded())
                            records::showRows(self.view(), self.listArray.isEmpty(), self.noDataLabel, self.TableList,
-                                             records::screenHeight() - 64, &self, &self);
+                                             look::contentHeight(), &self, &self);
                    });
 }
 

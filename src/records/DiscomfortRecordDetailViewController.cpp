@@ -102,7 +102,7 @@ void DiscomfortRecordDetailViewController::showRecord()
         if (s.hasModel())
             s.detailHeight = textHeight(s.detailText(), 240);
         records::showRows(s.view(), s.symNameArray.isEmpty() && s.picUrl.isEmpty() && !s.hasModel(), s.noDataLabel,
-                          s.TableList, records::screenHeight() - 64, &s, &s);
+                          s.TableList, look::contentHeight(), &s, &s);
         if (s.TableList)
             s.TableList->setAllowsSelection(false);
     });

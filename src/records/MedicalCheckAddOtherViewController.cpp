@@ -6,8 +6,8 @@
 void MedicalCheckAddOtherViewController::viewDidLoad()
 {
     MedicalCheckReportEditor::viewDidLoad();
-    const double w = records::screenWidth(), h = records::screenHeight();
-    scrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, w, h - 64));
+    const double w = records::screenWidth();
+    scrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, w, visibleHeight()));
     scrollView->setContentSize(ui::Size(w, 700));
     scrollView->setShowsVerticalScrollIndicator(false);
     scrollView->setBackgroundColor(Qt::transparent);

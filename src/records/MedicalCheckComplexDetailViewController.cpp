@@ -2,8 +2,6 @@
 
 #include "MedicalCheckAddComplexViewController.h"
 
-#include "Tools/Categories.h"
-
 #include "ui/ClassRegistry.h"
 
 UI_REGISTER_CLASS(MedicalCheckComplexDetailViewController)

@@ -17,7 +17,7 @@ MedicalCheckListViewController::MedicalCheckListViewController() { setTitle(QStr
 void MedicalCheckListViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    const double w = records::screenWidth(), h = records::screenHeight();
+    const double w = records::screenWidth();
     searchBar = view()->add<ui::SearchBar>(ui::Rect(0, 0, w, 44));
     searchBar->setDelegate(this);
     searchBar->setPlaceholder(QStringLiteral("请输入化验或指标名称"));
@@ -25,7 +25,7 @@ void MedicalCheckListViewController::viewDidLoad()
     searchBar->setTintColor(ui::rgb(239, 239, 239));
     searchBar->setCornerRadius(1);
 
-    TableList = new ui::TableView(ui::Rect(0, 44, w, h - 108), ui::TableStyle::Plain);
+    TableList = new ui::TableView(ui::Rect(0, 44, w, visibleHeight() - 44), ui::TableStyle::Plain);
     TableList->setSeparatorStyle(ui::SeparatorStyle::None);
     TableList->setBackgroundColor(Qt::transparent);
     TableList->setDataSource(this);

@@ -12,13 +12,8 @@ UI_REGISTER_CLASS(MedicalCheckUserListViewController)
 
 void MedicalCheckUserListViewController::viewDidLoad()
 {
-    TableList = view()->add<ui::TableView>(ui::Rect(0, 0, records::screenWidth(), records::screenHeight() - 64),
-                                           ui::TableStyle::Plain);
-    TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-    TableList->setBackgroundColor(Qt::transparent);
+    TableList = lists::table(this, ui::Rect(0, 0, records::screenWidth(), visibleHeight()));
     TableList->setAllowsSelection(false);
-    TableList->setDataSource(this);
-    TableList->setDelegate(this);
     MedicalCheckDetailScreen::viewDidLoad();
 }
 

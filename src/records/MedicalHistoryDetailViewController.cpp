@@ -5,6 +5,7 @@
 #include "RecordHelpers.h"
 
 #include "Tools/Categories.h"
+#include "Tools/ListShape.h"
 
 #include "ui/Bind.h"
 #include "ui/Button.h"
@@ -41,13 +42,8 @@ void MedicalHistoryDetailViewController::viewDidLoad()
     change->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalHistoryDetailViewController::changeAct));
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(change));
 
-    auto* table = view()->add<ui::TableView>(ui::Rect(0, 0, records::screenWidth(), records::screenHeight() - 64),
-                                            ui::TableStyle::Plain);
-    table->setSeparatorStyle(ui::SeparatorStyle::None);
-    table->setBackgroundColor(Qt::transparent);
+    auto* table = lists::table(this, ui::Rect(0, 0, records::screenWidth(), visibleHeight()));
     table->setAllowsSelection(false);
-    table->setDataSource(this);
-    table->setDelegate(this);
     table->reloadData();
 }
 

@@ -14,9 +14,9 @@ void MedicalHistoryPressViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     const records::HistoryKind& kind = records::historyKind(type);
-    const double w = records::screenWidth(), h = records::screenHeight();
+    const double w = records::screenWidth();
 
-    scrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, w, h - 64));
+    scrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, w, visibleHeight()));
     scrollView->setContentSize(ui::Size(w, 700));
     scrollView->setShowsVerticalScrollIndicator(false);
     scrollView->setBackgroundColor(Qt::transparent);

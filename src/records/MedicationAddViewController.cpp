@@ -39,9 +39,9 @@ ui::TextField* MedicationAddViewController::field(int tag) const
 void MedicationAddViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    const double w = records::screenWidth(), h = records::screenHeight();
+    const double w = records::screenWidth();
 
-    scrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, w, h - 64));
+    scrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, w, visibleHeight()));
     scrollView->setContentSize(ui::Size(w, 760));
     scrollView->setShowsVerticalScrollIndicator(false);
     scrollView->setBackgroundColor(Qt::transparent);

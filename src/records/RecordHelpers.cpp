@@ -111,7 +111,7 @@ void reloadRows(ui::TableView* table)
 DatePanel addDatePanel(ui::View* screenView, const QColor& doneColor, std::function<void()> onDone,
                        std::function<void()> onOutside)
 {
-    const double w = screenWidth(), h = screenHeight() - 64;
+    const double w = screenWidth(), h = look::contentHeight();
     DatePanel panel;
     panel.timeView = screenView->add<ui::Button>(ui::Rect(0, 0, w, h));
     panel.timeView->setBackgroundColor(Qt::transparent);
@@ -260,7 +260,7 @@ private:
 void showEnlargement(ui::View* screenView, const ui::Image& picture)
 {
     const double w = screenWidth();
-    auto* cover = screenView->add<ui::View>(ui::Rect(0, 0, w, screenHeight() - 64));
+    auto* cover = screenView->add<ui::View>(ui::Rect(0, 0, w, look::contentHeight()));
     cover->setBackgroundColor(ui::rgb(211, 211, 211));
     auto* zoom = new EnlargedPicture(ui::Rect(0, 20, w, w), picture);
     cover->addSubview(zoom);

@@ -30,7 +30,7 @@ QColor orange();
 QColor cellBorder();  // 235/239/240
 
 double screenWidth();
-double screenHeight();  // the window's height; screens below the bar reckon with 64 less
+double screenHeight();  // the window's height; below the bar is look::contentHeight()
 
 // "添  加" and the other big buttons: bold 20, the app's blue in both states.
 ui::Button* addBlueButton(ui::View* parent, const ui::Rect& frame, const QString& title);

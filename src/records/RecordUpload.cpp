@@ -4,7 +4,6 @@
 #include "Tools/PostPicture/SynchronousPostPic.h"
 #include "core/Globals.h"
 #include "core/Session.h"
-#include "core/Settings.h"
 
 #include "ui/AlertView.h"
 #include "ui/Button.h"

@@ -8,12 +8,11 @@
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 #include "look/Look.h"
+#include "Tools/ListShape.h"
 
 namespace {
 constexpr int kRepeatTag = 2000;
-double contentHeight() { return ui::Window::screenHeight() - 64; }
 }  // namespace
 
 ClockRemindAddViewController::ClockRemindAddViewController()
@@ -30,12 +29,8 @@ void ClockRemindAddViewController::viewDidLoad()
     if (isData)
         timeListArray = reminders::timeList(timeLocalDic);
 
-    const double h = contentHeight();
-    tableView = view()->add<ui::TableView>(ui::Rect(0, 0, 320, h - 55), ui::TableStyle::Plain);
-    tableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    tableView->setBackgroundColor(Qt::transparent);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
+    const double h = visibleHeight();
+    tableView = lists::table(this, ui::Rect(0, 0, 320, h - 55));
 
     pressButton = view()->add<ui::Button>(ui::Rect(10, h - 50, 300, 42));
     pressButton->setTitle(isData ? QStringLiteral("修  改") : QStringLiteral("添  加"));

@@ -9,12 +9,8 @@
 #include "ui/NavigationController.h"
 #include "ui/SwipeToDelete.h"
 #include "ui/Switch.h"
-#include "ui/Window.h"
 #include "look/Look.h"
-
-namespace {
-double contentHeight() { return ui::Window::screenHeight() - 64; }
-}  // namespace
+#include "Tools/ListShape.h"
 
 void ClockRemindViewController::viewDidLoad()
 {
@@ -22,12 +18,8 @@ void ClockRemindViewController::viewDidLoad()
     setTitle(QStringLiteral("用药提醒"));
     filePath = reminders::filePath();
 
-    const double h = contentHeight();
-    tableView = view()->add<ui::TableView>(ui::Rect(0, 0, 320, h - 55), ui::TableStyle::Plain);
-    tableView->setSeparatorStyle(ui::SeparatorStyle::None);
-    tableView->setBackgroundColor(Qt::transparent);
-    tableView->setDataSource(this);
-    tableView->setDelegate(this);
+    const double h = visibleHeight();
+    tableView = lists::table(this, ui::Rect(0, 0, 320, h - 55));
     ui::SwipeToDelete::enable(tableView);
 
     addButton = view()->add<ui::Button>(ui::Rect(10, h - 50, 300, 42));
@@ -52,7 +44,7 @@ void ClockRemindViewController::showList()
 {
     if (timeLocalArray.isEmpty()) {
         if (!noticeLabel) {
-            noticeLabel = view()->add<ui::Label>(ui::Rect(70, contentHeight() / 2 - 50, 180, 50));
+            noticeLabel = view()->add<ui::Label>(ui::Rect(70, visibleHeight() / 2 - 50, 180, 50));
             noticeLabel->setText(QStringLiteral("暂无用药提醒，请添加"));
             noticeLabel->setFont(ui::systemFont(17));
             noticeLabel->setTextAlignment(Qt::AlignHCenter);

@@ -1,12 +1,11 @@
 #include "HealthDetailViewController.h"
 
 #include "ui/ClassRegistry.h"
-#include "ui/Window.h"
 
 void HealthDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
-    textView = view()->add<ui::TextView>(ui::Rect(10, 10, 300, ui::Window::screenHeight() - 64));
+    textView = view()->add<ui::TextView>(ui::Rect(10, 10, 300, visibleHeight()));
     textView->setBackgroundColor(Qt::transparent);
     textView->setFont(ui::systemFont(16));
     textView->setEditable(false);

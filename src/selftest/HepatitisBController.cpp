@@ -5,11 +5,10 @@
 
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
-#include "ui/Window.h"
 
 void HepatitisBController::viewDidLoad()
 {
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(visibleBounds());
     ScrollView->setContentSize(ui::Size(320, 500));
     selftest::heading(ScrollView, ui::Rect(36, 5, 254, 36), QStringLiteral("请对照医院检查结果进行选择"));
     const QString markers[5] = {QStringLiteral("乙肝表面抗原（HBsAg）"), QStringLiteral("乙肝表面抗体（HBsAb）"),

@@ -6,7 +6,6 @@
 
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 
 namespace selftest {
 
@@ -81,7 +80,7 @@ void showResult(ui::ViewController* from, const QString& title, const QString& t
 
 ui::ScrollView* FormScreen::makeScrollView(double contentHeight)
 {
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(visibleBounds());
     ScrollView->setContentSize(ui::Size(320, contentHeight));
     return ScrollView;
 }

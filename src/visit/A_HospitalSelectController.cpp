@@ -9,7 +9,6 @@
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 
 A_HospitalSelectController::A_HospitalSelectController() { setTitle(QStringLiteral("选择医院")); }
 
@@ -23,7 +22,7 @@ void A_HospitalSelectController::viewDidLoad()
     }));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
-    TableView = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    TableView = lists::table(this, visibleBounds());
 
     lists::request(this, {{QStringLiteral("TX"), QStringLiteral("G002001")}}, &A_HospitalSelectController::ArrayList,
                    &A_HospitalSelectController::TableView);

@@ -60,7 +60,7 @@ void AppointDetailViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(visibleBounds());
     ScrollView->setShowsVerticalScrollIndicator(false);
     ScrollView->setContentSize(ui::Size(320, 700));
 

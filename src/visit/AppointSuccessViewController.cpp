@@ -11,7 +11,6 @@
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
-#include "ui/Window.h"
 
 #include <QFontMetricsF>
 
@@ -30,7 +29,7 @@ void AppointSuccessViewController::viewDidLoad()
     back->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &AppointSuccessViewController::backAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(visibleBounds());
     ScrollView->setShowsVerticalScrollIndicator(false);
     ScrollView->setContentSize(ui::Size(320, 700));
 

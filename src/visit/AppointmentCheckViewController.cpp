@@ -6,7 +6,6 @@
 #include "Tools/GeneralClass.h"
 
 #include "ui/ClassRegistry.h"
-#include "ui/Window.h"
 
 AppointmentCheckViewController::AppointmentCheckViewController() { setTitle(QStringLiteral("实时叫号")); }
 
@@ -14,7 +13,7 @@ void AppointmentCheckViewController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
 
-    TableView = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    TableView = lists::table(this, visibleBounds());
 
     const auto noQueue = [](AppointmentCheckViewController&, const lists::ListReply& page) {
         if (page.list.isEmpty())

@@ -9,7 +9,6 @@
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
 
 bool DateListViewController::hasNumberSources(const QVariant& nos)
 {
@@ -30,7 +29,7 @@ void DateListViewController::viewDidLoad()
     TalvoViewStyle::viewDidLoad();
     resultArray.clear();
 
-    TableView = lists::table(this, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    TableView = lists::table(this, visibleBounds());
 
     // Only the dates with number sources are kept; the table is filled once they are picked out.
     const auto keepOpenDates = [](DateListViewController& s, const lists::ListReply& page) {

@@ -7,7 +7,7 @@
 
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
-#include "ui/Window.h"
+#include "look/Look.h"
 
 namespace {
 // The server's answer for a user who has no appointments at all.
@@ -30,7 +30,7 @@ void MyAppointmentController::Post()
         if (!s.isViewLoaded())
             return;
         if (!s.TableList)
-            s.TableList = lists::table(&s, ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+            s.TableList = lists::table(&s, ui::Rect(0, 0, 320, look::contentHeight()));
         s.TableList->reloadData();
     };
     const auto failed = [](MyAppointmentController& s, int code) {

@@ -6,7 +6,7 @@
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
-#include "ui/Window.h"
+#include "look/Look.h"
 
 namespace {
 constexpr double kLine = 16.5;
@@ -20,7 +20,7 @@ void MyAppointmentDetailController::requestFinished(OKVNetRequest*, const QVaria
         ScrollView->hide();
         ScrollView->deleteLater();
     }
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, look::contentHeight()));
     ScrollView->setShowsVerticalScrollIndicator(false);
 
     const ui::Image ruled = ui::Image::named(QStringLiteral("line_with_dot.png"));

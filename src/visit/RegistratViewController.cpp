@@ -63,7 +63,7 @@ void RegistratViewController::viewDidLoad()
     auto* back = reports::backHomeButton(30, ui::bind(this, &RegistratViewController::BackAct));
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
 
-    ScrollView = view()->add<ui::ScrollView>(ui::Rect(0, 0, 320, ui::Window::screenHeight() - 64));
+    ScrollView = view()->add<ui::ScrollView>(visibleBounds());
     ScrollView->setBackgroundColor(Qt::transparent);
     ScrollView->setShowsVerticalScrollIndicator(false);
 

@@ -4,11 +4,6 @@
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "ui/NavigationController.h"
-#include "ui/Window.h"
-
-#include <QPlainTextEdit>
-#include <QTextDocument>
 
 namespace reports {
 
@@ -72,7 +67,6 @@ ui::TableViewCell* doctorCell(ui::TableView* table, const QVariantMap& doctor, b
     cell->viewWithTag<ui::Label>(kSkill)->setText(StringForKey(doctor, QStringLiteral("especial_skill")));
     return cell;
 }
-
 
 double fieldBox(ui::View* parent, double x, double y, const FieldList& fields)
 {

@@ -2,10 +2,8 @@
 
 #include "look/Look.h"
 
-#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
-#include "ui/TextView.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,7 +11,6 @@
 #include <QPair>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 
 // Small pieces shared by the report, department-and-doctor and registration-record screens.
 namespace reports {
