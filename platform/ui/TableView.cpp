@@ -452,6 +452,18 @@ void TableView::reloadData()
             if (v)
                 addSubview(v);
         const int rows = std::max(0, dataSource_->numberOfRowsInSection(this, s));
+        if (delegate_ && self) {
+            std::vector<double> all = delegate_->heightsForRowsInSection(this, s);
+            if (!self)
+                return;
+            if (all.size() == size_t(rows)) {
+                for (double& h : all)
+                    if (h < 0)
+                        h = rowHeight_;
+                sec.heights = std::move(all);
+                continue;
+            }
+        }
         sec.heights.reserve(size_t(rows));
         for (int r = 0; r < rows && self; ++r) {
             double h = delegate_ ? delegate_->heightForRowAtIndexPath(this, IndexPath{s, r}) : -1;

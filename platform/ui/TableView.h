@@ -97,6 +97,10 @@ public:
 class TableViewDelegate : public ScrollViewDelegate {
 public:
     virtual double heightForRowAtIndexPath(TableView*, IndexPath) { return -1; }
+    // Every row's height in the section at once, for a delegate that holds them measured: the
+    // table then asks no row for its height, and a list of any length costs a copy, not a call
+    // a row. Empty (or not one a row): each row is asked.
+    virtual std::vector<double> heightsForRowsInSection(TableView*, int) { return {}; }
     virtual double heightForHeaderInSection(TableView*, int) { return -1; }
     virtual double heightForFooterInSection(TableView*, int) { return -1; }
     virtual View* viewForHeaderInSection(TableView*, int) { return nullptr; }

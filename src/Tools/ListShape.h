@@ -148,6 +148,7 @@ public:
         return row >= 0 && size_t(row) < heights_.size() ? heights_[size_t(row)] : fallback;
     }
     int count() const { return int(heights_.size()); }
+    const std::vector<double>& all() const { return heights_; }
 
 private:
     quint64 ticket_ = 0;

@@ -3,6 +3,7 @@
 #include "ChatKit.h"
 
 #include "Tools/Categories.h"
+#include "Tools/ListShape.h"
 
 #include "ui/Animation.h"
 #include "ui/Button.h"
@@ -16,7 +17,7 @@ QSizeF measuredText(const QString& text)
 {
     // Measured as the label breaks its lines: a measure that breaks anywhere can come out a line
     // short of the drawn text, which then spills out of its bubble.
-    const ui::Size s = ui::Label::measure(text, ui::systemFont(16), 220);
+    const ui::Size s = ui::Label::measure(lists::shownText(text), ui::systemFont(16), 220);
     return QSizeF(std::min(220.0, s.width()), s.height());
 }
 
@@ -82,7 +83,7 @@ void drawThreadRow(ui::View* canvas, const QVariantMap& row, bool head, int inde
         // Centred in the bubble's body: the tail takes 7 points of its side.
         const double left = right ? 320 - 45 - (w + 15) + 5 : 45 + 10;
         auto* label = canvas->add<ui::Label>(ui::Rect(left, 8 + 10, w + 2, h + 2));
-        label->setText(text);
+        label->setText(lists::shownText(text));
         label->setFont(ui::systemFont(16));
         label->setNumberOfLines(0);
     }

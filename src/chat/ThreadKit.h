@@ -23,6 +23,8 @@
 namespace consult {
 
 // A text in 16-point type wrapped at 220 points as a label wraps it; the width at most 220.
+// What is measured (and what a bubble shows) is the text's shown part, lists::shownText(): a
+// megabyte from the server is never laid out whole, while its row keeps all of it.
 QSizeF measuredText(const QString& text);
 QString typeOf(const QVariantMap& item);  // "type" of a message item
 bool isRightSide(const QVariantMap& item);  // "is_ask" 1: drawn on the right

@@ -102,39 +102,44 @@ void ExpertOnlinComment::askPage(int page)
             const QVariantList items = ListForKey(reply, QStringLiteral("consult"));
             const bool hasHead = reply.value(QStringLiteral("data")).typeId() == QMetaType::QVariantMap;
             const qint64 pages = ReadInteger(ObjectForKey(reply, QStringLiteral("page_count")));
-            self->dic1 = reply;
-            if (page == 1) {
-                if (pages <= 1 && hasHead) {
-                    self->list_data_array << reply.value(QStringLiteral("data"));
-                    self->headInserted_ = true;
-                }
-                self->list_data_array += items;
-                if (!self->_refreshHeaderView && pages > 1) {
-                    self->_refreshHeaderView = std::make_unique<OruRefreshTableHeadView>();
-                    self->_refreshHeaderView->setDelegate(self.get());
-                }
-                if (self->_refreshHeaderView)
-                    self->_refreshHeaderView->refreshLastUpdatedDate();
-                if (self->TableList) {
-                    self->TableList->reloadData();
-                    self->TableList->setHidden(false);
-                    ui::dispatchAfter(0.01, ui::bind(self.get(), &ExpertOnlinComment::changePosition));
-                }
-                return;
+            // Page 1 is the newest; an older page's items go on top, and the oldest brings the
+            // question above them.
+            QVariantList rows = page == 1 ? self->list_data_array : items;
+            bool head = self->headInserted_;
+            if (hasHead && (page == 1 ? pages <= 1 : pages == page && pages > 1)) {
+                rows.prepend(reply.value(QStringLiteral("data")));
+                head = true;
             }
-            // An older page: its items go on top; the oldest brings the question above them.
-            self->pageCount = page;
-            QVariantList older = items;
-            if (pages == page && pages > 1 && hasHead) {
-                older.prepend(reply.value(QStringLiteral("data")));
-                self->headInserted_ = true;
-            }
-            self->list_data_array = older + self->list_data_array;
-            self->_reloading = false;
-            if (self->_refreshHeaderView && self->TableList)
-                self->_refreshHeaderView->oruRefreshScrollViewDataSourceDidFinishedLoading(self->TableList, page >= pages);
-            if (self->TableList)
-                self->TableList->reloadData();
+            rows += page == 1 ? items : self->list_data_array;
+            // The rows are measured off the main thread; the thread shows once they are.
+            const auto height = [head](const QVariantList& all, int i) {
+                return consult::threadRowHeight(ObjectAtIndex(all, i).toMap(), head && i == 0);
+            };
+            self->heights.measure(self.get(), rows, height, [reply, page, pages, rows, head](ExpertOnlinComment& s) {
+                s.dic1 = reply;
+                s.list_data_array = rows;
+                s.headInserted_ = head;
+                if (page == 1) {
+                    if (!s._refreshHeaderView && pages > 1) {
+                        s._refreshHeaderView = std::make_unique<OruRefreshTableHeadView>();
+                        s._refreshHeaderView->setDelegate(&s);
+                    }
+                    if (s._refreshHeaderView)
+                        s._refreshHeaderView->refreshLastUpdatedDate();
+                    if (s.TableList) {
+                        s.TableList->reloadData();
+                        s.TableList->setHidden(false);
+                        ui::dispatchAfter(0.01, ui::bind(&s, &ExpertOnlinComment::changePosition));
+                    }
+                    return;
+                }
+                s.pageCount = page;
+                s._reloading = false;
+                if (s._refreshHeaderView && s.TableList)
+                    s._refreshHeaderView->oruRefreshScrollViewDataSourceDidFinishedLoading(s.TableList, page >= pages);
+                if (s.TableList)
+                    s.TableList->reloadData();
+            });
         },
         [self, page](int, const std::optional<QVariantMap>&) {
             if (page == 1)
@@ -177,7 +182,14 @@ void ExpertOnlinComment::scrollViewDidEndDragging(ui::ScrollView* s, bool)
 
 double ExpertOnlinComment::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
 {
+    if (indexPath.row < heights.count())
+        return heights.at(indexPath.row);
     return consult::threadRowHeight(ObjectAtIndex(list_data_array, indexPath.row).toMap(), headIsIn() && indexPath.row == 0);
+}
+
+std::vector<double> ExpertOnlinComment::heightsForRowsInSection(ui::TableView*, int)
+{
+    return heights.count() == list_data_array.size() ? heights.all() : std::vector<double>();
 }
 
 ui::TableViewCell* ExpertOnlinComment::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)

@@ -4,6 +4,7 @@
 #include "chat/ThreadKit.h"
 #include "chat/VoiceRoad.h"
 
+#include "Tools/ListShape.h"
 #include "Tools/OruRefreshTableHeadView.h"
 #include "Tools/TalvoViewStyle.h"
 
@@ -61,10 +62,12 @@ public:
 
     int numberOfRowsInSection(ui::TableView*, int) override { return int(list_data_array.size()); }
     double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    std::vector<double> heightsForRowsInSection(ui::TableView*, int) override;
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
 
     QPointer<ui::TableView> TableList;
-    QVariantList list_data_array;
+    QVariantList list_data_array;  // the thread shown, once measured
+    lists::RowHeights heights;     // of list_data_array
     QVariantMap dic1, dic;
     int pageCount = 1;
     bool _reloading = false;

@@ -116,6 +116,15 @@ double ExpertOnlineDoctorDetail::heightForRowAtIndexPath(ui::TableView*, ui::Ind
     }
 }
 
+std::vector<double> ExpertOnlineDoctorDetail::heightsForRowsInSection(ui::TableView*, int)
+{
+    if (heights.count() != rows.size())
+        return {};
+    std::vector<double> all{100, 21, introductionHeight, 21};
+    all.insert(all.end(), heights.all().begin(), heights.all().end());
+    return all;
+}
+
 ui::TableViewCell* ExpertOnlineDoctorDetail::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const int r = indexPath.row;

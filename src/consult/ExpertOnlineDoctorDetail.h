@@ -18,6 +18,7 @@ public:
 
     int numberOfRowsInSection(ui::TableView*, int) override { return int(rows.size()) + 4; }
     double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    std::vector<double> heightsForRowsInSection(ui::TableView*, int) override;
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
     void scrollViewDidScroll(ui::ScrollView* s) override { pager.scrolled(s); }
     void scrollViewDidEndDragging(ui::ScrollView* s, bool) override { pager.endDragging(s); }

@@ -79,6 +79,11 @@ double OnlineAskDetail::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath in
     return rowHeight(list_data_array, indexPath.row, hasHead);
 }
 
+std::vector<double> OnlineAskDetail::heightsForRowsInSection(ui::TableView*, int)
+{
+    return heights.count() == list_data_array.size() ? heights.all() : std::vector<double>();
+}
+
 double OnlineAskDetail::rowHeight(const QVariantList& rows, int index, bool hasHead)
 {
     const QVariantMap row = ObjectAtIndex(rows, index).toMap();
@@ -126,7 +131,7 @@ ui::TableViewCell* OnlineAskDetail::cellForRowAtIndexPath(ui::TableView* tableVi
         button->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &OnlineAskDetail::pic));
     } else {
         auto* label = canvas->add<ui::Label>(ui::Rect(bubbleFrame.left() + 7, 8 + 10, w + 2, h + 2));
-        label->setText(text);
+        label->setText(lists::shownText(text));
         label->setFont(ui::systemFont(16));
         label->setNumberOfLines(0);
     }

@@ -33,6 +33,7 @@ public:
 
     int numberOfRowsInSection(ui::TableView*, int) override { return int(list_data_array.size()); }
     double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    std::vector<double> heightsForRowsInSection(ui::TableView*, int) override;
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
 

@@ -299,6 +299,19 @@ double QuestionMineInfoUpload::heightForRowAtIndexPath(ui::TableView*, ui::Index
     return consult::threadRowHeight(rowAt(indexPath.row), hasHead && item == 0);
 }
 
+std::vector<double> QuestionMineInfoUpload::heightsForRowsInSection(ui::TableView*, int)
+{
+    if (heights.count() != list_data_array.size())
+        return {};
+    if (!hasHistoryRow())
+        return heights.all();
+    std::vector<double> all;
+    all.reserve(heights.all().size() + 1);
+    all.push_back(60);
+    all.insert(all.end(), heights.all().begin(), heights.all().end());
+    return all;
+}
+
 ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     auto* cell = tableView->dequeueReusableCellWithIdentifier(QStringLiteral("threadRow"));

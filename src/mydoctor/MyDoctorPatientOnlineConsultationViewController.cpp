@@ -287,6 +287,11 @@ double MyDoctorPatientOnlineConsultationViewController::heightForRowAtIndexPath(
     return rowHeight(list_data_array, indexPath.row);
 }
 
+std::vector<double> MyDoctorPatientOnlineConsultationViewController::heightsForRowsInSection(ui::TableView*, int)
+{
+    return heights.count() == list_data_array.size() ? heights.all() : std::vector<double>();
+}
+
 ui::TableViewCell* MyDoctorPatientOnlineConsultationViewController::cellForRowAtIndexPath(ui::TableView* tableView,
                                                                                           ui::IndexPath indexPath)
 {
@@ -328,7 +333,7 @@ ui::TableViewCell* MyDoctorPatientOnlineConsultationViewController::cellForRowAt
     if (type == QLatin1String("1")) {
         auto* text = canvas->add<ui::Label>(
             ui::Rect(frame.left() + inset, frame.top() + 10, size.width() - 15, size.height() - 20));
-        text->setText(StringForKey(item, QStringLiteral("content")));
+        text->setText(lists::shownText(StringForKey(item, QStringLiteral("content"))));
         text->setFont(ui::systemFont(16));
         text->setNumberOfLines(0);
     } else if (type == QLatin1String("2")) {

@@ -102,7 +102,7 @@ void DiscomfortRecordAddViewController::addPart(const records::BodyPart& part, c
 
 double DiscomfortRecordAddViewController::partHeight(int i) const
 {
-    return textHeight(addNameAndIdDic.value(keyArray.value(i))) + 20;
+    return textHeight(lists::shownText(addNameAndIdDic.value(keyArray.value(i)))) + 20;
 }
 
 double DiscomfortRecordAddViewController::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)
@@ -149,7 +149,9 @@ ui::TableViewCell* DiscomfortRecordAddViewController::cellForRowAtIndexPath(ui::
             detailTextview->setFont(ui::systemFont(16));
             detailTextview->setReturnKeyType(ui::ReturnKeyType::Done);
             detailTextview->setDelegate(this);
-            detailTextview->setText(textStr);
+            // A detail longer than any record is shown cut; unless the patient changes it, the
+            // whole of it is saved again.
+            detailTextview->setText(lists::shownText(textStr));
             showLabel = cell->add<ui::Label>(ui::Rect(20, 12, 200, 30));
             showLabel->setText(QStringLiteral("请输入详细及处理方式"));
             showLabel->setTextColor(Qt::gray);
@@ -207,7 +209,7 @@ ui::TableViewCell* DiscomfortRecordAddViewController::cellForRowAtIndexPath(ui::
     name->setText(part.name);
     auto* text = cell->viewWithTag<ui::TextView>(SymptomsTag);
     text->setFrame(ui::Rect(75, 0, 180, h));
-    text->setText(symptoms);
+    text->setText(lists::shownText(symptoms));
     // The row's part travels with its delete button, not a position a reload may have moved.
     cell->viewWithTag<ui::Button>(DeleteTag)->setProperty("part", i);
     return cell;

@@ -125,6 +125,19 @@ double DiscomfortRecordDetailViewController::heightForRowAtIndexPath(ui::TableVi
     return detailHeight + 30;
 }
 
+std::vector<double> DiscomfortRecordDetailViewController::heightsForRowsInSection(ui::TableView*, int)
+{
+    if (heights.count() != symNameArray.size())
+        return {};
+    std::vector<double> all{picUrl.isEmpty() ? 0.0 : 190.0, 46};
+    all.reserve(heights.all().size() + 3);
+    for (double h : heights.all())
+        all.push_back(h + 20);
+    if (!detailText().isEmpty())
+        all.push_back(detailHeight + 30);
+    return all;
+}
+
 ui::TableViewCell* DiscomfortRecordDetailViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const int n = int(symNameArray.size());

@@ -18,6 +18,7 @@ public:
 
     int numberOfRowsInSection(ui::TableView*, int) override;
     double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
+    std::vector<double> heightsForRowsInSection(ui::TableView*, int) override;
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
 
     QVariantList symNameArray;

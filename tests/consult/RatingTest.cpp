@@ -92,6 +92,44 @@ TEST_F(Rating, OlderPagesComeOnTopAndTheQuestionWithTheOldest)
     EXPECT_EQ(api.count(QStringLiteral("HT002005")), 4);
 }
 
+// A thread of thousands of messages, the newest a megabyte: its rows are measured off the main
+// thread (the table asks none of them), the bubble shows the text cut, the row keeps it whole.
+TEST_F(Rating, AHugeThreadIsMeasuredAwayFromTheScreenAndItsMegabyteShownCut)
+{
+    struct Counting : ExpertOnlinComment {
+        int asked = 0;
+        double heightForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
+        {
+            ++asked;
+            return ExpertOnlinComment::heightForRowAtIndexPath(t, ip);
+        }
+    };
+    signIn();
+    QVariantList items;
+    for (int n = 1; n <= 5000; ++n)
+        items << message(n);
+    const QString megabyte = QStringLiteral("胃部不适，").repeated(1024 * 1024 / 15);
+    items << item("00", megabyte, 0);
+    api.script(QStringLiteral("HT002005"),
+               ok({{QStringLiteral("data"), QVariantMap{{QStringLiteral("question"), QStringLiteral("胃镜报告怎么看？")}}},
+                   {QStringLiteral("consult"), items},
+                   {QStringLiteral("page_count"), 1}}));
+    auto counting = std::make_shared<Counting>();
+    screen = counting;
+    screen->setId(7003);
+    screen->setType(QStringLiteral("1"));
+    screen->setHistory(true);
+    open(screen);
+    ui::TableView* table = screen->TableList;
+    ASSERT_TRUE(waitUntil([&] { return rows(table) == 5002; }, 30000));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return table->cellForRowAtIndexPath({0, 5001}) != nullptr; }));
+    EXPECT_LE(counting->asked, 40);  // the rows given cells, not the thread
+    EXPECT_TRUE(rowTexts(table, 5001).contains(megabyte.left(lists::kLongestShownText) + QStringLiteral("…")));
+    EXPECT_EQ(screen->list_data_array.last().toMap().value(QStringLiteral("content")).toString(), megabyte);
+    EXPECT_EQ(rowTexts(table, 0).value(0), QStringLiteral("胃镜报告怎么看？"));
+}
+
 TEST_F(Rating, StarsAndTheCommentSent)
 {
     signIn();

@@ -226,6 +226,40 @@ TEST_F(Chat, ALongHistoryIsMeasuredAwayFromTheScreenAndEndsOnItsLastMessage)
     EXPECT_EQ(rowTexts(table, 19999).value(1), items.last().toMap().value(QStringLiteral("content")).toString());
 }
 
+// Thousands of messages, the newest a megabyte: the table takes the heights measured off the
+// main thread and asks none of its rows; the bubble shows the text cut, the row keeps it whole.
+TEST_F(Chat, AMegabyteMessageIsShownCutAndNoRowIsMeasuredOnTheScreen)
+{
+    struct Counting : Screen {
+        int asked = 0;
+        double heightForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
+        {
+            ++asked;
+            return Screen::heightForRowAtIndexPath(t, ip);
+        }
+    };
+    QVariantList items;
+    for (int i = 0; i < 5000; ++i)
+        items << chatItem("1", QStringLiteral("第%1条，血糖偏高").arg(i), i % 3 == 0);
+    const QString megabyte = QStringLiteral("血糖偏高，").repeated(1024 * 1024 / 15);
+    items << chatItem("1", megabyte, false);
+    api.script(QStringLiteral("HT001005"), history(items));
+    auto counting = std::make_shared<Counting>();
+    screen = counting;
+    screen->setId(1102);
+    screen->setType(1);
+    open(screen);
+    ui::TableView* table = screen->TableList;
+    ASSERT_TRUE(waitUntil([&] { return rows(table) == 5001; }, 30000));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return table->cellForRowAtIndexPath({0, 5000}) != nullptr; }));
+    EXPECT_LE(counting->asked, 40);  // the rows given cells, not the list
+    const QString cut = megabyte.left(lists::kLongestShownText) + QStringLiteral("…");
+    EXPECT_EQ(rowTexts(table, 5000).value(1), cut);
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 5000}).height(), consult::measuredText(cut).height() + 95);
+    EXPECT_EQ(screen->list_data_array.last().toMap().value(QStringLiteral("content")).toString(), megabyte);
+}
+
 TEST_F(Chat, ATeamIsAskedByTeamIdButWrittenToById)
 {
     api.script(QStringLiteral("HT001008"), history({chatItem("1", QStringLiteral("大家好"), false)}));

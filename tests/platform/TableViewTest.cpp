@@ -226,6 +226,39 @@ TEST(TableView, HeadersOfAGivenHeightAreBuiltOnlyNearTheScreen)
     EXPECT_EQ(last->frame().y(), 99999 * 75);
 }
 
+// A delegate that holds its rows' heights (measured elsewhere) hands them over at once: no row is
+// asked on reload. Heights that do not match the rows are not taken: each row is asked.
+TEST(TableView, HeightsHandedOverAtOnceAskNoRow)
+{
+    struct Measured : List {
+        std::vector<double> heights;
+        int asked = 0;
+        double heightForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
+        {
+            ++asked;
+            return List::heightForRowAtIndexPath(t, ip);
+        }
+        std::vector<double> heightsForRowsInSection(ui::TableView*, int) override { return heights; }
+    } l;
+    l.rows = 100000;
+    for (int i = 0; i < l.rows; ++i)
+        l.heights.push_back(i % 2 ? 30 : 70);
+    l.heights[5] = -1;  // not answered: the table's own default
+    l.table.reloadData();
+    EXPECT_EQ(l.asked, 0);
+    EXPECT_EQ(l.table.rectForRowAtIndexPath({0, 1}), ui::Rect(0, 70, 320, 30));
+    EXPECT_EQ(l.table.rectForRowAtIndexPath({0, 5}).height(), l.table.rowHeight());
+    EXPECT_EQ(l.table.contentSize().height(), 50000 * 100 - 30 + l.table.rowHeight());
+    l.table.scrollToRowAtIndexPath({0, 99999}, false);
+    ASSERT_NE(l.table.cellForRowAtIndexPath({0, 99999}), nullptr);
+    l.expectCellsMatchRows();
+
+    l.heights.pop_back();
+    l.table.reloadData();
+    EXPECT_EQ(l.asked, 100000);
+    EXPECT_EQ(l.table.contentSize().height(), 100000 * 50);
+}
+
 TEST(TableView, CellsMadeAfreshEveryTimeAreDeletedWhenReplaced)
 {
     List l;

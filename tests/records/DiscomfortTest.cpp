@@ -396,6 +396,48 @@ TEST_F(Discomfort, AHugeRecordShowsEveryPartAndItsDetailCut)
     EXPECT_EQ(shownValues(20002), QStringList{detailText.left(lists::kLongestShownText) + QStringLiteral("…")});
 }
 
+// Megabyte symptoms and detail: the editor shows them cut as the detail screen does, and a save
+// without a change sends them whole again.
+TEST_F(Discomfort, TheEditorShowsMegabyteTextsCutAndSavesThemWhole)
+{
+    const QString megabyte = QStringLiteral("早上起床后明显，").repeated(1024 * 1024 / 24);
+    const QString cut = megabyte.left(lists::kLongestShownText) + QStringLiteral("…");
+    api.script(QStringLiteral("HT003009"),
+               LoopbackApi::Reply::json(
+                   {{"R", 200},
+                    {"model", QVariantMap{{"time", "2026-11-02"}, {"detail", megabyte}}},
+                    {"sympton_list", QVariantList{QVariantMap{{"body_name", QStringLiteral("头部")}, {"sympton", megabyte}, {"id", 1}},
+                                                  QVariantMap{{"body_name", QStringLiteral("颈部")}, {"sympton", megabyte}, {"id", 4}}}}}));
+    auto detail = std::make_shared<DiscomfortRecordDetailViewController>();
+    detail->setId(kBigId);
+    nav->pushViewController(detail, false);
+    ASSERT_TRUE(waitUntil([&] { return detail->TableList != nullptr; }, 30000));
+    settle();
+    tap(detail->navigationItem().rightBarButtonItem());
+    auto* editor = waitForTop<DiscomfortRecordAddViewController>();
+    ASSERT_NE(editor, nullptr);
+    settle();
+    ASSERT_EQ(editor->keyArray.size(), 2);
+    for (int row : {2, 3}) {
+        editor->TableList->scrollToRowAtIndexPath({0, row}, false);
+        QStringList shown;
+        for (auto* text : findAll<ui::TextView>(editor->TableList->cellForRowAtIndexPath({0, row})))
+            shown << text->text();
+        EXPECT_EQ(shown, QStringList{cut}) << row;
+    }
+    editor->TableList->scrollToRowAtIndexPath({0, 4}, false);
+    ASSERT_TRUE(editor->detailTextview);
+    EXPECT_EQ(editor->detailTextview->text(), cut);
+
+    api.script(QStringLiteral("HT003021"), LoopbackApi::Reply::json({{"R", 200}, {"M", QStringLiteral("修改成功")}}));
+    api.clearReceived();
+    tap(editor->saveButton);
+    const QString text = uploaded(QStringLiteral("HT003021"));
+    EXPECT_TRUE(text.contains(QStringLiteral(R"("detail":")") + megabyte + QLatin1Char('"')));
+    EXPECT_TRUE(text.contains(QStringLiteral("{id:1,sympton:\"") + megabyte + QStringLiteral("\"},{id:4,sympton:\"") + megabyte));
+    confirm(QStringLiteral("修改成功"));
+}
+
 // Without a picture of the person's own the upload carries the placeholder picture, which
 // counts as none.
 TEST_F(Discomfort, WithoutAPictureTheUploadCarriesThePlaceholder)
