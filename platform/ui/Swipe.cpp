@@ -63,10 +63,4 @@ void addSwipe(QWidget* view, std::function<void(SwipeDirection)> handler)
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
-void sendSwipe(QWidget* view, SwipeDirection direction)
-{
-    for (auto* f : view->findChildren<SwipeFilter*>(QStringLiteral("ui.swipe"), Qt::FindDirectChildrenOnly))
-        f->fire(direction);
-}
-
 }  // namespace ui

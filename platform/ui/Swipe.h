@@ -13,7 +13,4 @@ enum class SwipeDirection { Left, Right };
 // mostly sideways, and the release. The handler lives as long as the view.
 void addSwipe(QWidget* view, std::function<void(SwipeDirection)> handler);
 
-// What a finished swipe over `view` would report (tests and keyboard-less drivers).
-void sendSwipe(QWidget* view, SwipeDirection direction);
-
 }  // namespace ui

@@ -162,8 +162,6 @@ public:
 
     void selectRowAtIndexPath(IndexPath ip, bool animated);  // no delegate call, as on the phone
     void deselectRowAtIndexPath(IndexPath ip, bool animated);
-    // A finger on the row: highlight, select, tell the delegate.
-    void tapRow(IndexPath ip);
     // Swipe-to-delete: the data source is asked to commit the deletion of the row.
     void deleteRow(IndexPath ip);
 
@@ -176,6 +174,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // A finger on the row: select it and tell the delegate.
+    void tapRow(IndexPath ip);
     struct Section {
         double headerTop = 0, headerHeight = 0, footerHeight = 0;
         View* header = nullptr;

@@ -240,7 +240,7 @@ TEST_F(Regist, TheCountdownStopsWhenTheScreenGoes)
     tick(s);
     std::weak_ptr<ui::Timer> timer = s->Timer;
     std::weak_ptr<ui::ViewController> screen = loginNav->topViewController();
-    s->backAction();  // the back button
+    tap(s->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return loginNav->viewControllers().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return screen.expired(); }, 3000));  // nothing keeps it
     EXPECT_TRUE(timer.expired() || !timer.lock()->isValid());

@@ -94,7 +94,7 @@ TEST_F(ListsTest, TappingASearchResultOpensThatDepartmentsDoctors)
     auto depts = open(std::make_shared<DeptListViewController>());
     ASSERT_TRUE(waitUntil([&] { return rows(depts->TableView) == 3; }));
     depts->SearchBar->typeText(QStringLiteral("神经"));
-    depts->TableView->tapRow({0, 0});
+    tapRow(depts->TableView, {0, 0});
 
     auto* doctors = waitForTop<DoctorListViewController>();
     ASSERT_NE(doctors, nullptr);
@@ -116,7 +116,7 @@ TEST_F(ListsTest, DepartmentWithoutNameOpensWithEmptyTitle)
     api.script(QStringLiteral("G002001"), list({QVariantMap{{QStringLiteral("dept_id"), QStringLiteral("9")}}}));
     auto depts = open(std::make_shared<DeptListViewController>());
     ASSERT_TRUE(waitUntil([&] { return rows(depts->TableView) == 1; }));
-    depts->TableView->tapRow({0, 0});
+    tapRow(depts->TableView, {0, 0});
     auto* doctors = waitForTop<DoctorListViewController>();
     ASSERT_NE(doctors, nullptr);
     EXPECT_EQ(doctors->title(), QString());
@@ -160,7 +160,7 @@ TEST_F(ListsTest, DoctorRowOpensItsDatesWithTheWholeEntry)
     open(doctors);
     ASSERT_TRUE(waitUntil([&] { return rows(doctors->TableView) == 2; }));
     doctors->SearchBar->typeText(QStringLiteral("李"));
-    doctors->TableView->tapRow({0, 0});
+    tapRow(doctors->TableView, {0, 0});
     auto* dates = waitForTop<DateListViewController>();
     ASSERT_NE(dates, nullptr);
     EXPECT_EQ(dates->title(), QStringLiteral("医生排班"));
@@ -193,7 +193,7 @@ TEST_F(ListsTest, DatesListOnlyThoseWithNumberSourcesInReplyOrder)
     grab(window(), QStringLiteral("booking_dates"));
 
     // The second listed date is the reply's third.
-    dates->TableView->tapRow({0, 1});
+    tapRow(dates->TableView, {0, 1});
     auto* detail = waitForTop<AppointDetailViewController>();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->DateDict(), third);
@@ -276,7 +276,7 @@ TEST_F(ListsTest, QueueShowsNumberDepartmentAndDoctorPerRow)
     grab(window(), QStringLiteral("booking_queue"));
 
     // A tapped row stays marked and opens nothing.
-    queue->TableView->tapRow({0, 1});
+    tapRow(queue->TableView, {0, 1});
     settle();
     EXPECT_TRUE(queue->TableView->cellForRowAtIndexPath({0, 1})->isSelected());
     EXPECT_EQ(nav->topViewController(), queue);

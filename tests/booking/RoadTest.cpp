@@ -155,19 +155,19 @@ TEST_F(RoadTest, BookSeeTheVoucherFindItInTheRecordsAndCancelIt)
     depts->SearchBar->typeText(QStringLiteral("神经"));
     ASSERT_EQ(rows(depts->TableView), 1);
     grab(window(), QStringLiteral("road_2_departments"));
-    depts->TableView->tapRow({0, 0});
+    tapRow(depts->TableView, {0, 0});
 
     auto* doctors = waitForTop<DoctorListViewController>();
     ASSERT_NE(doctors, nullptr);
     ASSERT_TRUE(waitUntil([&] { return rows(doctors->TableView) == 2; }));
     grab(window(), QStringLiteral("road_3_doctors"));
-    doctors->TableView->tapRow({0, 0});
+    tapRow(doctors->TableView, {0, 0});
 
     auto* dates = waitForTop<DateListViewController>();
     ASSERT_NE(dates, nullptr);
     ASSERT_TRUE(waitUntil([&] { return rows(dates->TableView) == 1; }));
     grab(window(), QStringLiteral("road_4_dates"));
-    dates->TableView->tapRow({0, 0});
+    tapRow(dates->TableView, {0, 0});
 
     auto* form = waitForTop<AppointDetailViewController>();
     ASSERT_NE(form, nullptr);
@@ -195,7 +195,7 @@ TEST_F(RoadTest, BookSeeTheVoucherFindItInTheRecordsAndCancelIt)
     auto records = open(std::static_pointer_cast<MyAppointmentController>(ui::classFromString(QStringLiteral("MyAppointmentController"))()));
     ASSERT_TRUE(waitUntil([&] { return records->TableList && rows(records->TableList) == 1; }));
     grab(window(), QStringLiteral("road_8_records"));
-    records->TableList->tapRow({0, 0});
+    tapRow(records->TableList, {0, 0});
     voucher = waitForTop<AppointSuccessViewController>();
     ASSERT_NE(voucher, nullptr);
     ASSERT_TRUE(waitUntil([&] { return voucher->actionButton() != nullptr; }));

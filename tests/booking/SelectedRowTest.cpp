@@ -31,7 +31,7 @@ TEST_F(SelectedRowTest, QueueRowStaysTouched)
     const QPoint free(85, 4);
     EXPECT_EQ(rowColour(queue->TableView, 1, free), kNormal);
 
-    queue->TableView->tapRow({0, 1});
+    tapRow(queue->TableView, {0, 1});
     EXPECT_EQ(rowColour(queue->TableView, 1, free), kTouched);
     EXPECT_EQ(rowColour(queue->TableView, 0, free), kNormal);
     grab(window(), QStringLiteral("booking_queue_selected"));
@@ -51,7 +51,7 @@ TEST_F(SelectedRowTest, DateRowShowsTouchedThenFadesAsTheConfirmationOpens)
     const QPoint free(300, 5);
     EXPECT_EQ(rowColour(dates->TableView, 0, free), kNormal);
 
-    dates->TableView->tapRow({0, 0});
+    tapRow(dates->TableView, {0, 0});
     EXPECT_EQ(rowColour(dates->TableView, 0, free), kTouched);
     EXPECT_FALSE(dates->TableView->indexPathForSelectedRow());
     ASSERT_NE(waitForTop<AppointDetailViewController>(), nullptr);

@@ -168,7 +168,7 @@ TEST_F(VoucherRecordsTest, CancellingFromTheRecordsSendsTheDetailIdAndListsAnew)
     EXPECT_EQ(rowTexts(records->TableList, 0), (QStringList{"李明", "2025-03-03"}));
     grab(window(), QStringLiteral("booking_records"));
 
-    records->TableList->tapRow({0, 0});
+    tapRow(records->TableList, {0, 0});
     auto* voucher = waitForTop<AppointSuccessViewController>();
     ASSERT_NE(voucher, nullptr);
     EXPECT_EQ(voucher->recordId(), QStringLiteral("20001"));
@@ -261,7 +261,7 @@ TEST_F(VoucherRecordsTest, RowWithoutIdOpensAVoucherAskingForEmptyId)
     api.script(QStringLiteral("G002009"), list({QVariantMap{{QStringLiteral("doct_name"), QStringLiteral("李明")}}}));
     auto records = open(std::make_shared<MyAppointmentController>());
     ASSERT_TRUE(waitUntil([&] { return records->TableList && rows(records->TableList) == 1; }));
-    records->TableList->tapRow({0, 0});
+    tapRow(records->TableList, {0, 0});
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("G002010")));
     EXPECT_EQ(sent(QStringLiteral("G002010")).value(QStringLiteral("id")), QString());
 }

@@ -13,7 +13,6 @@
 #include "Tools/OruRefreshTableHeaderView.h"
 
 #include "ui/StarRatingView.h"
-#include "ui/Swipe.h"
 
 namespace consult_test {
 namespace {
@@ -67,7 +66,7 @@ TEST_F(ExpertOnline, DepartmentsShowAfterTheReplyAndOpenTheirDoctors)
     EXPECT_EQ(firstTexts(depts->TableList), (QStringList{"内科", "儿科"}));
     grab(window(), QStringLiteral("consult_departments"));
 
-    depts->TableList->tapRow({0, 0});
+    tapRow(depts->TableList, {0, 0});
     auto* doctors = waitForTop<ExpertOnlineDoctorList>();
     ASSERT_TRUE(doctors);
     EXPECT_EQ(doctors->faculty_id(), 11);
@@ -122,7 +121,7 @@ TEST_F(ExpertOnline, DoctorsComeInPagesOfTwentyAndAFailedPageIsAskedAgain)
     settle();
     EXPECT_EQ(api.count(QStringLiteral("HT002002")), 4);
 
-    doctors->TableList->tapRow({0, 44});
+    tapRow(doctors->TableList, {0, 44});
     auto* page = waitForTop<ExpertsOnlineViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->Id(), 200044);  // the user id, not the entry's id
@@ -239,13 +238,13 @@ TEST_F(DoctorPage, TabsSwipesAndWhatTheQuestionsTabOpens)
     EXPECT_EQ(page->my_button_->title(), QStringLiteral("我的提问"));
     grab(window(), QStringLiteral("consult_doctor_questions_empty"));
 
-    ui::sendSwipe(page->view(), ui::SwipeDirection::Left);  // already on the last tab
+    swipe(page->view(), -120);  // already on the last tab
     EXPECT_EQ(page->nowPos, 1);
-    ui::sendSwipe(page->view(), ui::SwipeDirection::Right);
+    swipe(page->view(), 120);
     EXPECT_EQ(page->nowPos, 0);
-    ui::sendSwipe(page->view(), ui::SwipeDirection::Right);
+    swipe(page->view(), 120);
     EXPECT_EQ(page->nowPos, 0);
-    ui::sendSwipe(page->view(), ui::SwipeDirection::Left);
+    swipe(page->view(), -120);
     ASSERT_TRUE(waitUntil([&] { return api.count(QStringLiteral("HT002004")) == 2; }));
     EXPECT_EQ(sent(QStringLiteral("HT002004")).value("page_no"), 1);
     EXPECT_EQ(api.count(QStringLiteral("HT002003")), 1);

@@ -7,7 +7,6 @@
 #include "Tools/Categories.h"
 #include "store/UserDefaults.h"
 #include "ui/ImageView.h"
-#include "ui/Swipe.h"
 
 #include <QTest>
 
@@ -149,7 +148,7 @@ TEST_F(Records, EachStatusShowsItsTextAndOpensItsScreen)
         EXPECT_EQ(rowTexts(list->TableList, c.row).value(3, QString()) == QLatin1String(c.status) ||
                       rowTexts(list->TableList, c.row).contains(QString::fromUtf8(c.status)),
                   true);
-        list->TableList->tapRow({0, c.row});
+        tapRow(list->TableList, {0, c.row});
         settle();
         if (!*c.target) {
             EXPECT_EQ(nav->topViewController(), screen);
@@ -221,11 +220,11 @@ TEST_F(Records, TabsSwipesPagesAndTheEmptyList)
     ASSERT_TRUE(waitUntil([&] { return rows(list->TableList) == 25; }));
     EXPECT_EQ(sent(QStringLiteral("HT002007")).value("page_no"), 2);
 
-    ui::sendSwipe(screen->view(), ui::SwipeDirection::Right);  // already on the first tab
+    swipe(screen->view(), 120);  // already on the first tab
     EXPECT_EQ(api.count(QStringLiteral("HT002007")), 2);
     api.script(QStringLiteral("HT002007"), ok({{QStringLiteral("list"), QVariantList{}}}));
-    ui::sendSwipe(screen->view(), ui::SwipeDirection::Left);
-    ui::sendSwipe(screen->view(), ui::SwipeDirection::Left);
+    swipe(screen->view(), -120);
+    swipe(screen->view(), -120);
     ASSERT_TRUE(waitUntil([&] { return api.count(QStringLiteral("HT002007")) == 4; }));
     EXPECT_EQ(screen->nowPos, 2);
     QStringList types;
@@ -236,7 +235,7 @@ TEST_F(Records, TabsSwipesPagesAndTheEmptyList)
     QStringList passed = types.mid(2);
     passed.sort();
     EXPECT_EQ(passed, (QStringList{"2", "3"}));
-    ui::sendSwipe(screen->view(), ui::SwipeDirection::Left);  // already on the last tab
+    swipe(screen->view(), -120);  // already on the last tab
     EXPECT_EQ(api.count(QStringLiteral("HT002007")), 4);
     list = shownList(4);
     ASSERT_TRUE(waitUntil([&] { return labelWithText(list->view(), QStringLiteral("暂无数据")); }));

@@ -104,14 +104,14 @@ TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
     ASSERT_TRUE(depts);
     ASSERT_TRUE(waitUntil([&] { return rows(depts->TableList) > 0; }));
     EXPECT_EQ(firstTexts(depts->TableList).value(0), QStringLiteral("内科"));
-    depts->TableList->tapRow({0, 0});
+    tapRow(depts->TableList, {0, 0});
 
     auto* doctors = top<ExpertOnlineDoctorList>();
     ASSERT_TRUE(doctors);
     ASSERT_TRUE(waitUntil([&] { return rows(doctors->TableList) > 0; }));
     EXPECT_EQ(rowTexts(doctors->TableList, 0).value(0), QStringLiteral("王建国"));
     grab(window(), QStringLiteral("consult_walk_doctors"));
-    doctors->TableList->tapRow({0, 0});
+    tapRow(doctors->TableList, {0, 0});
 
     auto* page = top<ExpertsOnlineViewController>();
     ASSERT_TRUE(page);

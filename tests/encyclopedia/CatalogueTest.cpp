@@ -64,7 +64,7 @@ TEST_F(CatalogueTest, KindTreeFlagDecidesBetweenKindsAndMedicines)
     auto* top = s.topAs<KindMedicineListController>();
     ASSERT_TRUE(waitUntil([&] { return top->TableList->numberOfRowsInSection(0) == 1; }));
     EXPECT_EQ(sentJson(api.last("Z008001")).value("page_size").toInt(), 50);
-    top->TableList->tapRow({0, 0});
+    tapRow(top->TableList, {0, 0});
     auto* level = waitForTop<KindMedicineSubListController>(3);
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(waitUntil([&] { return level->TableList->numberOfRowsInSection(0) == 3; }));
@@ -74,13 +74,13 @@ TEST_F(CatalogueTest, KindTreeFlagDecidesBetweenKindsAndMedicines)
     EXPECT_TRUE(asked.value("relation_id").isDouble());
     EXPECT_EQ(asked.value("relation_id").toInt(), 0);
     for (int row : {0, 1, 2}) {
-        level->TableList->tapRow({0, row});
+        tapRow(level->TableList, {0, row});
         auto* next = waitForTop<KindMedicineSubListController>(4);
         ASSERT_NE(next, nullptr);
         EXPECT_TRUE(waitUntil([&] { return sentJson(api.last("Z008002")).value("relation_id").toInt() == 1; }));
         ASSERT_TRUE(waitUntil([&] { return next->TableList->numberOfRowsInSection(0) == 1; }));
         EXPECT_NE(next->Flag, 1);
-        next->TableList->tapRow({0, 0});
+        tapRow(next->TableList, {0, 0});
         auto* detail = waitForTop<CommonMedicineDetailController>(5);
         ASSERT_NE(detail, nullptr) << row;
         EXPECT_EQ(detail->medicineId, (11 + row) * 10);
@@ -101,7 +101,7 @@ TEST_F(CatalogueTest, EmergencyMedicinesIncludingCalcium)
         int id;
     } cases[] = {{18, -1}, {0, 50}, {28, 88211}};
     for (const auto& c : cases) {
-        list->TableList->tapRow({0, c.row});
+        tapRow(list->TableList, {0, c.row});
         auto* detail = waitForTop<CommonMedicineDetailController>(3);
         ASSERT_NE(detail, nullptr);
         EXPECT_EQ(detail->title(), list->list_data_array.at(c.row));
@@ -317,7 +317,7 @@ TEST_F(CatalogueTest, FirstaidClassIdAsTextIsSentAsANumber)
     s = open(ui::classFromString(QStringLiteral("FirstaidListController"))());
     auto* classes = s.topAs<FirstaidListController>();
     ASSERT_TRUE(waitUntil([&] { return classes->TableList->numberOfRowsInSection(0) == 1; }));
-    classes->TableList->tapRow({0, 0});
+    tapRow(classes->TableList, {0, 0});
     auto* articles = waitForTop<FirstaidListSubController>(3);
     ASSERT_NE(articles, nullptr);
     EXPECT_EQ(articles->title(), QStringLiteral("急救列表"));

@@ -49,7 +49,7 @@ protected:
     {
         const size_t depth = s.depth();
         EXPECT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) > row; })) << row;
-        table->tapRow({0, row});
+        tapRow(table, {0, row});
         return waitForTop<T>(depth + 1);
     }
     static void search(ui::SearchBar* bar, const QString& word) { encyclopediatest::search(bar, word); }

@@ -36,7 +36,7 @@ protected:
     T* tapRowAndExpect(ui::TableView* table, int row)
     {
         const size_t depth = s.depth();
-        table->tapRow({0, row});
+        tapRow(table, {0, row});
         EXPECT_TRUE(waitUntil([&] { return s.depth() == depth + 1 && s.top()->isVisible(); }));
         return s.topAs<T>();
     }
@@ -63,8 +63,10 @@ TEST_F(LibraryTest, MenuOpensEachRowsScreenByName)
     ASSERT_EQ(menu->TableView->numberOfRowsInSection(0), 6);
     EXPECT_EQ(menu->TableView->cellForRowAtIndexPath({0, 2})->textLabel()->text(), QStringLiteral("       急救库"));
 
-    menu->TableView->tapRow({0, 0});
-    menu->TableView->tapRow({0, 3});  // a second row tapped while the first opens is ignored
+    const ui::Rect fourth = menu->TableView->rectForRowAtIndexPath({0, 3});
+    tapRow(menu->TableView, {0, 0});
+    // A second tap, where the fourth row lies, while the first row opens: ignored.
+    click(menu->TableView, fourth.center() - menu->TableView->contentOffset());
     ASSERT_TRUE(waitUntil([&] { return s.depth() == 3 && s.top()->isVisible(); }));
     settle();
     EXPECT_EQ(s.depth(), 3u);
@@ -72,7 +74,7 @@ TEST_F(LibraryTest, MenuOpensEachRowsScreenByName)
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->title(), QStringLiteral("常见疾病"));
     back();
-    menu->TableView->tapRow({0, 4});
+    tapRow(menu->TableView, {0, 4});
     ASSERT_TRUE(waitUntil([&] { return s.depth() == 3 && s.top()->isVisible(); }));
     EXPECT_TRUE(s.top()->className() == QStringLiteral("HealthGadgetController")
                 || dynamic_cast<GadgetStandIn*>(s.top()));
@@ -97,7 +99,7 @@ TEST_F(LibraryTest, LibraryRowsAndSearchOpenTheirScreens)
     } rows[] = {{0, "CommonDiseaseListController", "常见疾病"}, {1, "BodyPartListController", "按部位查找"},
                 {2, "FacultyListController", "按科室查找"}};
     for (const auto& r : rows) {
-        library->TableList->tapRow({0, r.row});
+        tapRow(library->TableList, {0, r.row});
         ASSERT_TRUE(waitUntil([&] { return s.depth() == 3 && s.top()->isVisible(); }));
         EXPECT_EQ(s.top()->className(), QString::fromLatin1(r.cls));
         EXPECT_EQ(s.top()->title(), QString::fromUtf8(r.title));

@@ -191,7 +191,7 @@ TEST_F(PagedListTest, ARowOpensItsDiseaseWithTheIdAsANumber)
     ASSERT_TRUE(waitUntil([&] { return list->TableList->numberOfRowsInSection(0) == 2; }));
     EXPECT_NE(labelWithText(list->TableList, QStringLiteral("感冒")), nullptr);
     for (int row : {0, 1}) {
-        list->TableList->tapRow({0, row});
+        tapRow(list->TableList, {0, row});
         ASSERT_TRUE(s.waitForDepth(3));
         auto* detail = s.topAs<CommonDiseaseDetailController>();
         ASSERT_NE(detail, nullptr);

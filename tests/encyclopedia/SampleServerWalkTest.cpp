@@ -56,7 +56,7 @@ TEST_F(EncyclopediaWalk, FourRoadsToADiseaseRecord)
     s = open(ui::classFromString(QStringLiteral("HealthKnowledgeController"))());
     auto* menu = s.topAs<HealthKnowledgeController>();
     shoot(QStringLiteral("encyclopedia-menu"));
-    menu->TableView->tapRow({0, 0});
+    tapRow(menu->TableView, {0, 0});
     auto* library = waitForTop<DiseaseFirstPageController>(3);
     ASSERT_NE(library, nullptr);
     shoot(QStringLiteral("encyclopedia-library"));
@@ -69,7 +69,7 @@ TEST_F(EncyclopediaWalk, FourRoadsToADiseaseRecord)
     ASSERT_TRUE(waitUntil([&] { return hasRows(search->TableList); }));
     EXPECT_EQ(search->pagesKnown(), 3);
     shoot(QStringLiteral("encyclopedia-search"));
-    search->TableList->tapRow({0, 0});
+    tapRow(search->TableList, {0, 0});
     const QString first = StringForKey(search->detailArray.at(0).toMap(), "name");
     expectRecord(first);
     shoot(QStringLiteral("encyclopedia-search-record"));
@@ -87,37 +87,37 @@ TEST_F(EncyclopediaWalk, FourRoadsToADiseaseRecord)
     waitForTop(3);
 
     // 2: common diseases, 慢性支气管炎 with every HTML remnant.
-    library->TableList->tapRow({0, 0});
+    tapRow(library->TableList, {0, 0});
     auto* common = waitForTop<CommonDiseaseListController>(4);
-    common->TableList->tapRow({0, 1});
+    tapRow(common->TableList, {0, 1});
     expectRecord(QStringLiteral("慢性支气管炎"));
     shoot(QStringLiteral("encyclopedia-common-record"));
     s.nav->popToViewController(library, false);
     waitForTop(3);
 
     // 3: by body part: 胸部 has more than one page.
-    library->TableList->tapRow({0, 1});
+    tapRow(library->TableList, {0, 1});
     auto* parts = waitForTop<BodyPartListController>(4);
     ASSERT_TRUE(waitUntil([&] { return hasRows(parts->TableList); }));
     shoot(QStringLiteral("encyclopedia-body-parts"));
-    parts->TableList->tapRow({0, 2});
+    tapRow(parts->TableList, {0, 2});
     auto* partDiseases = waitForTop<BodyPartDeseaseListController>(5);
     ASSERT_TRUE(waitUntil([&] { return hasRows(partDiseases->TableList); }));
     EXPECT_EQ(partDiseases->title(), QStringLiteral("胸部"));
     EXPECT_GT(partDiseases->pagesKnown(), 1);
-    partDiseases->TableList->tapRow({0, 3});
+    tapRow(partDiseases->TableList, {0, 3});
     expectRecord(StringForKey(partDiseases->detailArray.at(3).toMap(), "name"));
     s.nav->popToViewController(library, false);
     waitForTop(3);
 
     // 4: by department: 内科 → 呼吸内科, three pages.
-    library->TableList->tapRow({0, 2});
+    tapRow(library->TableList, {0, 2});
     auto* groups = waitForTop<FacultyListController>(4);
-    groups->TableList->tapRow({0, 0});
+    tapRow(groups->TableList, {0, 0});
     auto* subs = waitForTop<FacultySubListController>(5);
     ASSERT_TRUE(waitUntil([&] { return hasRows(subs->TableList); }));
     shoot(QStringLiteral("encyclopedia-sub-departments"));
-    subs->TableList->tapRow({0, 0});
+    tapRow(subs->TableList, {0, 0});
     auto* diseases = waitForTop<FacultyDiseaseListController>(6);
     ASSERT_TRUE(waitUntil([&] { return diseases->detailArray.size() == 20; }));
     EXPECT_EQ(diseases->title(), QStringLiteral("呼吸内科"));
@@ -130,7 +130,7 @@ TEST_F(EncyclopediaWalk, FourRoadsToADiseaseRecord)
     }
     diseases->TableList->scrollToRowAtIndexPath({0, 45}, false);
     shoot(QStringLiteral("encyclopedia-department-all-loaded"));
-    diseases->TableList->tapRow({0, 45});
+    tapRow(diseases->TableList, {0, 45});
     expectRecord(StringForKey(diseases->detailArray.at(45).toMap(), "name"));
 }
 
@@ -183,9 +183,9 @@ TEST_F(EncyclopediaWalk, TriageFromEachPicture)
     for (const auto& road : roads) {
         const QString picture = QString::fromLatin1(road.picture);
         if (picture == "man-back" || picture == "woman-back")
-            triage->turnAction();
+            tap(triage->btnTurn);
         if (picture == "woman-front")
-            triage->sexAction();
+            tap(triage->btnSex);
         settle();
         paintAreas(QStringLiteral("triage-areas-") + picture);
         triage->body->viewImageMap->touchesEnded(ui::Point(road.x, road.y));
@@ -199,11 +199,11 @@ TEST_F(EncyclopediaWalk, TriageFromEachPicture)
     }
 
     // The chest of the man's front: 咳嗽 with its questionnaire, then the possible diseases.
-    triage->sexAction();
+    tap(triage->btnSex);
     triage->body->viewImageMap->touchesEnded(ui::Point(118, 130));
     auto* symptoms = waitForTop<BodyPartSecondListController>(3);
     ASSERT_TRUE(waitUntil([&] { return hasRows(symptoms->tableView); }));
-    symptoms->tableView->tapRow({0, 1});  // 咳嗽
+    tapRow(symptoms->tableView, {0, 1});  // 咳嗽
     auto* questions = waitForTop<SymptomListController>(4);
     ASSERT_NE(questions, nullptr);
     ASSERT_TRUE(waitUntil([&] { return questions->quesArray.size() == 3; }));
@@ -218,7 +218,7 @@ TEST_F(EncyclopediaWalk, TriageFromEachPicture)
     auto* possible = waitForTop<CheckPossibleDiseaseController>(6);
     ASSERT_TRUE(waitUntil([&] { return hasRows(possible->tableView) && possible->arrayDataList.size() > 2; }));
     shoot(QStringLiteral("triage-possible-diseases-sample"));
-    possible->tableView->tapRow({0, 1});
+    tapRow(possible->tableView, {0, 1});
     auto* detail = waitForTop<SymptomDiseaseDetailController>(7);
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(waitUntil([&] { return detail->NowHeight > 0; }));

@@ -151,7 +151,7 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     ASSERT_TRUE(waitUntil([&] { return symptoms->tableView->numberOfRowsInSection(0) == 7; }));
 
     // A symptom with a questionnaire: two pages, one option of each question.
-    symptoms->tableView->tapRow({0, 1});
+    tapRow(symptoms->tableView, {0, 1});
     auto* questions = waitForTop<SymptomListController>(4);
     ASSERT_NE(questions, nullptr);
     EXPECT_EQ(questions->title(), QStringLiteral("发热"));
@@ -169,21 +169,21 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     EXPECT_EQ(chosen->arrayDataList, (QList<QStringList>{{"30", QStringLiteral("发热")}}));
 
     // Back, then a symptom without questionnaire: it replaces the one chosen before.
-    chosen->backAction();
+    tap(chosen->navigationItem().leftBarButtonItem());
     waitForTop(4);
     popTo(3);
-    symptoms->tableView->tapRow({0, 3});
+    tapRow(symptoms->tableView, {0, 3});
     chosen = waitForTop<DiseaseListController>(4);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->arrayDataList, (QList<QStringList>{{"12", QStringLiteral("咳嗽")}}));
 
     // Add another through the triage screen.
-    chosen->btnAddAction();
+    tap(chosen->navigationItem().rightBarButtonItem());
     waitForTop(2);
     triage->bodyId(QStringLiteral("3"), QStringLiteral("胸部"));
     symptoms = waitForTop<BodyPartSecondListController>(3);
     ASSERT_TRUE(waitUntil([&] { return symptoms->tableView->numberOfRowsInSection(0) == 7; }));
-    symptoms->tableView->tapRow({0, 5});
+    tapRow(symptoms->tableView, {0, 5});
     chosen = waitForTop<DiseaseListController>(4);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->arrayDataList.size(), 2);
@@ -225,7 +225,7 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     grab(s.nav->view(), QStringLiteral("triage-possible-diseases"));
 
     api.script("Z001006", ok({{"disease", QVariantMap{{"name", QStringLiteral("感冒")}, {"introduction", QStringLiteral("<p>甲&nbsp;乙<i>丙</i></p>")}}}}));
-    possible->tableView->tapRow({0, 3});
+    tapRow(possible->tableView, {0, 3});
     auto* detail = waitForTop<SymptomDiseaseDetailController>(6);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->title(), QStringLiteral("感冒"));
@@ -234,7 +234,7 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
 
     // Back from the possible diseases lands on the triage screen.
     popTo(5);
-    possible->backAction();
+    tap(possible->navigationItem().leftBarButtonItem());
     EXPECT_NE(waitForTop<IntelligenceViewController>(2), nullptr);
 }
 
@@ -351,40 +351,40 @@ TEST_F(TriageRoad, SexAgeTurnAndListMode)
 {
     TriageSession::symptomChosen("12", QStringLiteral("咳嗽"));
     EXPECT_EQ(triage->body->stateNames.value(2), QStringLiteral("胸部,3"));
-    triage->turnAction();
+    tap(triage->btnTurn);
     EXPECT_EQ(triage->btnTurn->tag(), 44);
     EXPECT_EQ(triage->body->stateNames.value(2), QStringLiteral("背部,6"));
-    triage->sexAction();  // the other sex's front
+    tap(triage->btnSex);  // the other sex's front
     EXPECT_EQ(triage->btnTurn->tag(), 33);
     EXPECT_EQ(triage->sexLabel->text(), QStringLiteral("女"));
     EXPECT_EQ(TriageSession::sex(), QStringLiteral("F"));
     EXPECT_EQ(triage->body->stateNames.value(4), QStringLiteral("盆腔,9"));
     EXPECT_EQ(TriageSession::read(TriageSession::symptomPath()), QVariantMap());
-    triage->turnAction();
+    tap(triage->btnTurn);
     EXPECT_EQ(triage->body->stateNames.value(4), QStringLiteral("臀部,10"));
 
     TriageSession::symptomChosen("12", QStringLiteral("咳嗽"));
-    triage->ageAction();
+    tap(triage->btnAge);
     EXPECT_TRUE(triage->ageFlag);
     ASSERT_EQ(triage->tableViewList->numberOfRowsInSection(0), 104);
-    triage->tableViewList->tapRow({0, 19});  // "35": the age shown
+    tapRow(triage->tableViewList, {0, 19});  // "35": the age shown
     EXPECT_FALSE(triage->ageFlag);
     EXPECT_EQ(TriageSession::read(TriageSession::symptomPath()).size(), 1);
-    triage->ageAction();
-    triage->tableViewList->tapRow({0, 0});
+    tap(triage->btnAge);
+    tapRow(triage->tableViewList, {0, 0});
     EXPECT_EQ(triage->labAge->text(), QStringLiteral("16岁"));
     EXPECT_EQ(TriageSession::age(), QStringLiteral("16"));
     EXPECT_EQ(TriageSession::read(TriageSession::symptomPath()).size(), 0);
 
     api.script("Z010001", ok({{"list", QVariantList{QVariantMap{{"id", 1}, {"name", QStringLiteral("头部")}}}}}));
-    triage->ageAction();
-    triage->btnListAction();
+    tap(triage->btnAge);
+    tap(triage->navigationItem().rightBarButtonItem());
     EXPECT_TRUE(triage->btnSex->isHidden());
     EXPECT_FALSE(triage->ageFlag);
     ASSERT_NE(triage->BodyPartFirstList, nullptr);
     ASSERT_TRUE(waitUntil([&] { return triage->BodyPartFirstList->tableView->numberOfRowsInSection(0) == 3; }));
     EXPECT_EQ(sentJson(api.last("Z010001")).value("page_size").toInt(), 500);
-    triage->BodyPartFirstList->tableView->tapRow({0, 1});
+    tapRow(triage->BodyPartFirstList->tableView, {0, 1});
     auto* symptoms = waitForTop<BodyPartSecondListController>(3);
     ASSERT_NE(symptoms, nullptr);
     EXPECT_EQ(symptoms->Id, QStringLiteral("1"));
@@ -392,7 +392,7 @@ TEST_F(TriageRoad, SexAgeTurnAndListMode)
     EXPECT_EQ(sentJson(api.last("Z010002")).value("sex").toString(), QStringLiteral("F"));
     EXPECT_EQ(sentJson(api.last("Z010002")).value("age").toInt(), 16);
     popTo(2);
-    triage->btnListAction();
+    tap(triage->navigationItem().rightBarButtonItem());
     EXPECT_FALSE(triage->btnSex->isHidden());
     EXPECT_TRUE(triage->BodyPartFirstList->view()->isHidden());
 }

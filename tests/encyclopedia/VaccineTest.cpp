@@ -42,7 +42,7 @@ TEST_F(VaccineTest, BothScopesSendTheDateAsText)
     s = open(std::make_shared<VaccineController>());
     auto* hub = s.topAs<VaccineController>();
     EXPECT_EQ(hub->title(), QStringLiteral("疫苗接种提醒"));
-    hub->TableList->tapRow({0, 0});
+    tapRow(hub->TableList, {0, 0});
     auto* picker = waitForTop<VaccineByTimeController>(3);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->title(), QStringLiteral("按出生日期查询"));
@@ -64,7 +64,7 @@ TEST_F(VaccineTest, BothScopesSendTheDateAsText)
         EXPECT_EQ(sent.value("page_size").toInt(), 50);
         ASSERT_TRUE(waitUntil([&] { return list->TableList->numberOfRowsInSection(0) == 1; }));
         EXPECT_NE(labelWithText(list->TableList, QStringLiteral("2015-03-01")), nullptr);
-        list->TableList->tapRow({0, 0});
+        tapRow(list->TableList, {0, 0});
         auto* detail = waitForTop<VaccineDetailController>(5);
         ASSERT_NE(detail, nullptr);
         ASSERT_TRUE(api.waitForRequest("Z001009"));

@@ -156,7 +156,7 @@ TEST_F(FloorTest, FloorsInNumericOrder)
     EXPECT_EQ(rowTexts(list->TableView), QStringList({QStringLiteral("外科"), QString(), QStringLiteral("心内科"), QStringLiteral("放射科")}));
     EXPECT_EQ(sentJson(api.last(QStringLiteral("F001001"))).value(QStringLiteral("id")), QJsonValue(QStringLiteral("3")));
     // Tapping a row opens nothing.
-    list->TableView->tapRow({1, 0});
+    tapRow(list->TableView, {1, 0});
     settle();
     EXPECT_EQ(o.depth(), 2u);
 

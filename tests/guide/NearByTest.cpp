@@ -93,8 +93,11 @@ TEST(NearBy, APlaceWithoutNameOrLongitudeOpensNothing)
     n->arrayList = {map::PoiInfo{QStringLiteral("x1"), QString(), QStringLiteral("无名"), {30.26, 120.17}},
                     map::PoiInfo{QStringLiteral("x2"), QStringLiteral("某药店"), QStringLiteral("某路"), {30.26, 0}}};
     n->tableViewList->reloadData();
-    n->tableViewList->tapRow({0, 0});
-    n->tableViewList->tapRow({0, 1});
+    tap(n->navigationItem().rightBarButtonItem());  // the list button
+    ASSERT_TRUE(waitUntil([&] { return n->scrollView->contentOffset().x() == 265; }, 3000));
+    settle(Awaiting::ScreensOnly);
+    tapRow(n->tableViewList, {0, 0});
+    tapRow(n->tableViewList, {0, 1});
     settle();
     EXPECT_EQ(o.depth(), 2u);
     closeAllScreens();

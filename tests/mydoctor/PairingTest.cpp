@@ -157,7 +157,7 @@ TEST_F(Pairing, HubListsTheInvitingDoctorsAndEachApplyButtonTakesItsRowsCode)
     EXPECT_TRUE(waitUntil([&] { return api.count(kHub) == 3; }));
 
     // Tapping a row itself opens nothing.
-    hub->TableView->tapRow(ui::IndexPath{0, 1});
+    tapRow(hub->TableView, ui::IndexPath{0, 1});
     settle(Awaiting::ScreensOnly);
     EXPECT_EQ(nav->topViewController(), hub);
     EXPECT_FALSE(hub->TableView->indexPathForSelectedRow());

@@ -87,7 +87,7 @@ TEST_F(RecordPages, EachKindOpensItsPageWithItsTitleAndValues)
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.page);
-        screen->TableList->tapRow({0, i});
+        tapRow(screen->TableList, {0, i});
         auto* page = waitForTop<mydoctor::RecordPage>();
         ASSERT_TRUE(page);
         EXPECT_EQ(page->className(), QLatin1String(c.page));
@@ -116,7 +116,7 @@ TEST_F(RecordPages, EachKindOpensItsPageWithItsTitleAndValues)
     EXPECT_EQ(api.count(QStringLiteral("HT001011")), 3);
 
     for (int row : {6, 7, 8}) {  // kinds 3, 10 and none lead nowhere
-        screen->TableList->tapRow({0, row});
+        tapRow(screen->TableList, {0, row});
         settle();
         EXPECT_EQ(nav->viewControllers().size(), 2u) << row;
     }
@@ -131,7 +131,7 @@ TEST_F(RecordPages, TheTextPageAsksWithTheRecordsIdsAndShowsTheText)
                  record(6, {{QStringLiteral("content_id"), kNull}, {QStringLiteral("accept_id"), QStringLiteral("x")}}),
                  record(4)});
 
-    screen->TableList->tapRow({0, 0});
+    tapRow(screen->TableList, {0, 0});
     auto* page = waitForTop<MyDoctorOperationDetailController>();
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitUntil([&] { return page->textView && isShown(page->textView); }));
@@ -153,7 +153,7 @@ TEST_F(RecordPages, TheTextPageAsksWithTheRecordsIdsAndShowsTheText)
 
     // Missing or unreadable ids go as 0; a reply without a text shows an empty page.
     api.script(QStringLiteral("HT001011"), ok());
-    screen->TableList->tapRow({0, 1});
+    tapRow(screen->TableList, {0, 1});
     page = waitForTop<MyDoctorOperationDetailController>();
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitUntil([&] { return isShown(page->textView); }));
@@ -165,7 +165,7 @@ TEST_F(RecordPages, TheTextPageAsksWithTheRecordsIdsAndShowsTheText)
 
     // A refused request: the notice, and the page stays blank under its title.
     api.script(QStringLiteral("HT001011"), refused(404, QStringLiteral("该记录不存在")));
-    screen->TableList->tapRow({0, 2});
+    tapRow(screen->TableList, {0, 2});
     page = waitForTop<MyDoctorOperationDetailController>();
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitUntil([] { return !seen().notices.empty(); }));

@@ -283,7 +283,7 @@ TEST_F(MyDoctorWalk, AFollowUpReminderIsReadAndLosesItsDot)
     EXPECT_TRUE(dotShown());
     grab(window(), QStringLiteral("mydoctor_walk_4_records"));
 
-    grid->TableList->tapRow({0, reminder});
+    tapRow(grid->TableList, {0, reminder});
     auto* page = top<MyDoctorOperationDetailController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), QStringLiteral("复诊提醒"));

@@ -129,7 +129,8 @@ TEST(TableView, SelectionSurvivesScrolling)
 {
     List l;
     l.table.reloadData();
-    l.table.tapRow({0, 2});
+    l.table.show();
+    tapRow(&l.table, {0, 2});
     ASSERT_TRUE(l.table.cellForRowAtIndexPath({0, 2})->isSelected());
 
     l.scrollStepwiseTo(2000);
@@ -142,9 +143,11 @@ TEST(TableView, SelectionSurvivesScrolling)
     for (auto* c : l.shownCells())
         EXPECT_EQ(c->isSelected(), c == l.table.cellForRowAtIndexPath({0, 2})) << c->textLabel()->text().toStdString();
 
-    // A row off screen can be tapped and selected too.
-    l.table.tapRow({0, 500});
+    // A row further down, scrolled to and tapped, takes the selection from the row left behind.
+    tapRow(&l.table, {0, 500});
     EXPECT_EQ(l.table.indexPathForSelectedRow(), (ui::IndexPath{0, 500}));
+    EXPECT_TRUE(l.table.cellForRowAtIndexPath({0, 500})->isSelected());
+    l.table.scrollToRowAtIndexPath({0, 2}, false);
     EXPECT_FALSE(l.table.cellForRowAtIndexPath({0, 2})->isSelected());
     l.table.scrollToRowAtIndexPath({0, 500}, false);
     EXPECT_TRUE(l.table.cellForRowAtIndexPath({0, 500})->isSelected());
@@ -348,7 +351,8 @@ TEST(TableView, InsertedRowsAreAskedAloneAndTheCellsOnScreenStay)
     for (int i = 0; i < 1000; ++i)
         l.texts << QStringLiteral("第%1行").arg(i);
     l.table.reloadData();
-    l.table.tapRow({0, 3});
+    l.table.show();
+    tapRow(&l.table, {0, 3});
     ui::TableViewCell* fourth = l.table.cellForRowAtIndexPath({0, 3});
     const int madeBefore = l.made;
     l.heightsAsked = 0;

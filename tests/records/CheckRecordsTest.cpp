@@ -184,7 +184,7 @@ TEST_F(CheckScreens, LabSheetAddChecksValuesThenSendsRowsWithChosenUnits)
     tap(unitButton);
     EXPECT_FALSE(editor->subTableView->isHidden());
     EXPECT_EQ(editor->subTableView->frame(), ui::Rect(240, 165, 70, 160));
-    editor->subTableView->tapRow({0, 2});
+    tapRow(editor->subTableView, {0, 2});
     EXPECT_TRUE(editor->subTableView->isHidden());
     EXPECT_TRUE(shownTexts(editor->TableList->cellForRowAtIndexPath({0, 2})).contains(QStringLiteral("g/L")));
     grab(window(), QStringLiteral("records_lab_editor"));
@@ -313,12 +313,12 @@ TEST_F(CheckScreens, ChooserGroupsSearchesAndOpensTheKindsEditor)
     EXPECT_EQ(chooser->TableList->numberOfRowsInSection(0), 0);  // case-sensitive
     chooser->textDidChange(chooser->searchBar, QStringLiteral("CT"));
     ASSERT_EQ(chooser->TableList->numberOfRowsInSection(0), 1);
-    chooser->TableList->tapRow({0, 0});
+    tapRow(chooser->TableList, {0, 0});
     EXPECT_NE(waitForTop<MedicalCheckAddComplexViewController>(), nullptr);  // its own kind, not its group
     nav->popViewControllerAnimated(false);
 
     chooser->textDidChange(chooser->searchBar, QString());
-    chooser->TableList->tapRow({0, 0});
+    tapRow(chooser->TableList, {0, 0});
     auto* lab = waitForTop<MedicalCheckAddYornViewController>();
     ASSERT_NE(lab, nullptr);
     EXPECT_EQ(lab->title(), QStringLiteral("添加血常规"));

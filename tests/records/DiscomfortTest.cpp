@@ -48,13 +48,13 @@ void pickThrough(ui::NavigationController& nav, DiscomfortRecordAddViewControlle
     auto* parts = topOf<DiscomfortRecordBodylistViewController>(nav);
     ASSERT_NE(parts, nullptr);
     ASSERT_TRUE(waitUntil([&] { return parts->TableList && parts->TableList->numberOfRowsInSection(0) > part; }));
-    parts->TableList->tapRow({0, part});
+    tapRow(parts->TableList, {0, part});
     auto* symptoms = topOf<DiscomfortRecordBodySymlistViewController>(nav);
     ASSERT_NE(symptoms, nullptr);
     const int last = *std::max_element(rows.begin(), rows.end());
     ASSERT_TRUE(waitUntil([&] { return symptoms->TableList && symptoms->TableList->numberOfRowsInSection(0) > last; }));
     for (int row : rows)
-        symptoms->TableList->tapRow({0, row});
+        tapRow(symptoms->TableList, {0, row});
     tap(buttonTitled(symptoms->view(), QStringLiteral("确  定")));
     ASSERT_EQ(nav.topViewController().get(), editor);
 }
@@ -158,7 +158,7 @@ TEST_F(Discomfort, PickersHandTheirChoiceOverOnceAndInListOrder)
     EXPECT_EQ(api.last(QStringLiteral("HT003007"))->envelope.value("page_size").toInt(), 50000);
     ASSERT_TRUE(waitUntil([&] { return parts->TableList && parts->TableList->numberOfRowsInSection(0) == 2; }));
     grab(window(), QStringLiteral("discomfort_body_parts"));
-    parts->TableList->tapRow({0, 1});
+    tapRow(parts->TableList, {0, 1});
     EXPECT_EQ(discomfortBodyPartSelection, (records::BodyPart{QStringLiteral("腹部"), "6"}));
     auto* symptoms = waitForTop<DiscomfortRecordBodySymlistViewController>();
     ASSERT_NE(symptoms, nullptr);
@@ -166,9 +166,9 @@ TEST_F(Discomfort, PickersHandTheirChoiceOverOnceAndInListOrder)
     expectCheckAlert(QStringLiteral("请选择症状"));
     ASSERT_TRUE(waitUntil([&] { return symptoms->stateArray.size() == 3; }));
     EXPECT_EQ(api.last(QStringLiteral("HT003008"))->envelope.value("id").toLongLong(), 6);
-    symptoms->TableList->tapRow({0, 0});
+    tapRow(symptoms->TableList, {0, 0});
     grab(window(), QStringLiteral("discomfort_symptoms"));
-    symptoms->TableList->tapRow({0, 0});  // chosen and un-chosen
+    tapRow(symptoms->TableList, {0, 0});  // chosen and un-chosen
     ui::Recorder::instance().alerts.clear();
     tap(buttonTitled(symptoms->view(), QStringLiteral("确  定")));
     expectCheckAlert(QStringLiteral("请选择症状"));
@@ -288,7 +288,7 @@ TEST_F(Discomfort, ListMarksPicturesAndDeletesById)
     grab(window(), QStringLiteral("discomfort_list"));
 
     api.script(QStringLiteral("HT003017"), LoopbackApi::Reply::json({{"R", 500}, {"I", QStringLiteral("删除失败")}}));
-    list->TableList->deleteRow({0, 0});
+    tap(swipeRow(list->TableList, {0, 0}));
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT003017")));
     EXPECT_EQ(api.last(QStringLiteral("HT003017"))->envelope.value("id").toLongLong(), kBigId);
     settle();
@@ -297,7 +297,7 @@ TEST_F(Discomfort, ListMarksPicturesAndDeletesById)
     api.script(QStringLiteral("HT003017"), LoopbackApi::Reply::json({{"R", 200}}));
     for (int left = 2; left >= 0; --left) {
         api.clearReceived();
-        list->TableList->deleteRow({0, 0});
+        tap(swipeRow(list->TableList, {0, 0}));
         ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT003017")));
         ASSERT_TRUE(waitUntil([&] { return list->listArray.size() == left; }));
     }
@@ -527,7 +527,7 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
     ASSERT_TRUE(waitUntil([&] { return list->TableList->numberOfRowsInSection(0) == 4; }));
     EXPECT_EQ(ObjectForKey(list->listArray.first(), QStringLiteral("sympton")).toString(), QStringLiteral("头痛,头晕,腹痛"));
 
-    list->TableList->tapRow({0, 0});
+    tapRow(list->TableList, {0, 0});
     auto* detail = topOf<DiscomfortRecordDetailViewController>(*nav);
     ASSERT_NE(detail, nullptr);
     auto* change = static_cast<ui::Button*>(detail->navigationItem().rightBarButtonItem()->customView());
@@ -560,7 +560,7 @@ TEST(DiscomfortWalk, AddReadModifyDeleteOnTheSampleServer)
     }));
     EXPECT_EQ(ReadInteger(ObjectForKey(list->listArray.first(), QStringLiteral("is_picture"))), 1);  // the same picture again
 
-    list->TableList->deleteRow({0, 0});
+    tap(swipeRow(list->TableList, {0, 0}));
     EXPECT_TRUE(waitUntil([&] { return list->TableList->numberOfRowsInSection(0) == 3; }));
     ui::NavigationBar::setAppearanceBackgroundImage(ui::Image());
     closeAllScreens();

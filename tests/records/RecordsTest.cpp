@@ -143,14 +143,14 @@ TEST_F(RecordsTest, HistoryListShowsKindsDeletesByIdAndFallsBackToNoData)
 
     // A delete answered after the list has been reloaded in a new order still removes its own entry.
     api.script(QStringLiteral("HT003015"), LoopbackApi::Reply::json({{"R", 200}}).delayed(300));
-    list->TableList->deleteRow(ui::IndexPath{0, 1});
+    tap(swipeRow(list->TableList, {0, 1}));
     list->listArray = {list->listArray.at(1), list->listArray.at(0), list->listArray.at(2)};
     EXPECT_EQ(sent(QStringLiteral("HT003015")).value("id").toLongLong(), kBigId);
     ASSERT_TRUE(waitUntil([&] { return list->listArray.size() == 2; }));
     EXPECT_EQ(ObjectForKey(list->listArray.at(0), QStringLiteral("id")).toLongLong(), 7);
 
     api.script(QStringLiteral("HT003015"), LoopbackApi::Reply::json({{"R", 500}, {"I", QStringLiteral("删除失败")}}));
-    list->TableList->deleteRow(ui::IndexPath{0, 0});
+    tap(swipeRow(list->TableList, {0, 0}));
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT003015")));
     settle();
     EXPECT_EQ(list->listArray.size(), 2);  // a failed delete keeps the row
@@ -158,7 +158,7 @@ TEST_F(RecordsTest, HistoryListShowsKindsDeletesByIdAndFallsBackToNoData)
     api.script(QStringLiteral("HT003015"), LoopbackApi::Reply::json({{"R", 200}}));
     for (int i = 0; i < 2; ++i) {
         api.clearReceived();
-        list->TableList->deleteRow(ui::IndexPath{0, 0});
+        tap(swipeRow(list->TableList, {0, 0}));
         ASSERT_TRUE(api.waitForRequest(QStringLiteral("HT003015")));
         ASSERT_TRUE(waitUntil([&] { return list->listArray.size() == 1 - i; }));
     }
@@ -227,7 +227,7 @@ TEST_F(RecordsTest, HistoryDetailThenModifyKeepsTheKindAndReturnsToTheList)
     api.script(QStringLiteral("HT003004"), listReply({row}));
     auto list = push(std::make_shared<MedicalHistoryListViewController>());
     ASSERT_TRUE(waitUntil([&] { return list->TableList && list->TableList->numberOfRowsInSection(0) == 1; }));
-    list->TableList->tapRow({0, 0});
+    tapRow(list->TableList, {0, 0});
     auto* detail = waitForTop<MedicalHistoryDetailViewController>();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->title(), QStringLiteral("手术史"));
@@ -286,7 +286,7 @@ TEST_F(RecordsTest, MedicationEditorUntilNowAndDateOrder)
     editor->listAct(nullptr);
     EXPECT_FALSE(editor->subTableView->isHidden());
     EXPECT_EQ(editor->subTableView->numberOfRowsInSection(0), 8);
-    editor->subTableView->tapRow({0, 3});
+    tapRow(editor->subTableView, {0, 3});
     EXPECT_TRUE(editor->subTableView->isHidden());
     EXPECT_EQ(editor->field(16)->text(), QStringLiteral("吸入"));
 

@@ -83,7 +83,7 @@ TEST_F(DoctorsTest, DepartmentListAsksForEveryDepartmentWithTheRightTypes)
 
     // A department id given as text goes out as a number.
     api.script(QStringLiteral("Z003006"), ok({{"list", QVariantList{}}}));
-    screen->TableList->tapRow({0, 0});
+    tapRow(screen->TableList, {0, 0});
     ASSERT_TRUE(s.waitForDepth(3));
     auto* doctors = s.topAs<FacultyDoctorDoctorList>();
     ASSERT_NE(doctors, nullptr);
@@ -222,7 +222,8 @@ TEST_F(DoctorsTest, DepartmentSearchOpensTheResultsWithTheTextAsTyped)
     EXPECT_TRUE(photoOf(1)->image().isNull());
 
     api.script(QStringLiteral("Z003007"), ok({}));
-    results->TableList->tapRow({0, 1});
+    settle(Awaiting::ScreensOnly);  // the list has slid in
+    tapRow(results->TableList, {0, 1});
     ASSERT_TRUE(s.waitForDepth(4));
     EXPECT_EQ(s.top()->title(), QStringLiteral("王一鸣"));
 
@@ -245,7 +246,7 @@ TEST_F(DoctorsTest, DepartmentDoctorsShowTheDefaultPictureWithoutPhotoAndOpenDoc
         EXPECT_FALSE(photo->image().isNull()) << r;
     }
     api.script(QStringLiteral("Z003007"), ok({}));
-    list->TableList->tapRow({0, 2});
+    tapRow(list->TableList, {0, 2});
     ASSERT_TRUE(s.waitForDepth(3));
     auto* detail = s.topAs<DoctorDetailViewController>();
     ASSERT_NE(detail, nullptr);

@@ -108,7 +108,7 @@ TEST_F(RegisterRecordsTest, TappingARecordOpensItsReceipt)
 {
     openList();
     list->requestFinished(1, {{"page_count", 1}, {"list", records(7, 1)}});
-    list->TableList->tapRow({0, 0});
+    tapRow(list->TableList, {0, 0});
     ASSERT_TRUE(s.waitForDepth(3));
     auto* receipt = s.topAs<MyRegisterDetailController>();
     ASSERT_NE(receipt, nullptr);

@@ -61,7 +61,7 @@ TEST_F(ReportListTest, LabCardsAndTheirDetailRequest)
     grab(s.nav->view(), QStringLiteral("reports-list"));
 
     api.script(QStringLiteral("C001003"), ok({{"general_assay", QVariantMap{{"assay_no", "L2"}}}}));
-    screenList->TableView->tapRow({0, 1});
+    tapRow(screenList->TableView, {0, 1});
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("C001003")));
     const QJsonObject sent = sentJson(api.last());
     EXPECT_EQ(sent.value("name").toString(), QStringLiteral("别人"));
@@ -88,7 +88,7 @@ TEST_F(ReportListTest, ExamCardsSendTheItemIdAndMissingKeysAsEmptyTexts)
     EXPECT_TRUE(labelWithText(first, QStringLiteral("2024-12-05")));
 
     api.script(QStringLiteral("C001002"), ok({{"item_name", QStringLiteral("腹部彩超")}}));
-    screenList->TableView->tapRow({0, 1});
+    tapRow(screenList->TableView, {0, 1});
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("C001002")));
     const QJsonObject sent = sentJson(api.last());
     EXPECT_EQ(sent.value("TX").toString(), QStringLiteral("C001002"));
@@ -106,7 +106,7 @@ TEST_F(ReportListTest, FailedDetailRequestOpensNothing)
 {
     Opened s = openList(true, {labEntry("L1", "A", "B", "C")}, "N");
     api.script(QStringLiteral("C001003"), LoopbackApi::Reply::json({{"R", 404}, {"I", QStringLiteral("未找到该报告单")}}));
-    screenList->TableView->tapRow({0, 0});
+    tapRow(screenList->TableView, {0, 0});
     ASSERT_TRUE(api.waitForRequest(QStringLiteral("C001003")));
     settle();
     EXPECT_EQ(s.depth(), 2u);

@@ -98,7 +98,7 @@ TEST_F(SampleServerWalk, FindsAReportAndReadsItsItems)
         if (labelWithText(list->TableView->cellForRowAtIndexPath({0, r}), QStringLiteral("急诊电解质+血糖")))
             emergency = r;
     ASSERT_GE(emergency, 0);
-    list->TableView->tapRow({0, emergency});
+    tapRow(list->TableView, {0, emergency});
     ASSERT_TRUE(s.waitForDepth(4));
     auto* lab = s.topAs<ExamineDetailViewController>();
     ASSERT_NE(lab, nullptr);
@@ -118,7 +118,8 @@ TEST_F(SampleServerWalk, FindsAReportAndReadsItsItems)
         if (labelWithText(exams->TableView->cellForRowAtIndexPath({0, r}), QStringLiteral("胸部CT平扫")))
             ct = r;
     ASSERT_GE(ct, 0);
-    exams->TableView->tapRow({0, ct});
+    settle(Awaiting::ScreensOnly);  // the list has slid in
+    tapRow(exams->TableView, {0, ct});
     ASSERT_TRUE(s.waitForDepth(4));
     auto* exam = s.topAs<CheckDetailViewController>();
     ASSERT_NE(exam, nullptr);
@@ -141,7 +142,7 @@ TEST_F(SampleServerWalk, FindsADoctorByDepartmentAndBySearch)
     Opened s = open(departments);
     ASSERT_TRUE(waitUntil([&] { return departments->TableList->numberOfRowsInSection(0) > 5; }));
     shoot(s, QStringLiteral("walk-4-departments"));
-    departments->TableList->tapRow({0, 0});
+    tapRow(departments->TableList, {0, 0});
     ASSERT_TRUE(s.waitForDepth(3));
     auto* doctors = s.topAs<FacultyDoctorDoctorList>();
     ASSERT_NE(doctors, nullptr);
@@ -152,7 +153,7 @@ TEST_F(SampleServerWalk, FindsADoctorByDepartmentAndBySearch)
     const QImage placeholder = ui::Image::named(QStringLiteral("doctor_default.png")).qimage();
     EXPECT_TRUE(waitUntil([&] { return photo->image().qimage() != placeholder; }));
     shoot(s, QStringLiteral("walk-5-department-doctors"));
-    doctors->TableList->tapRow({0, 0});
+    tapRow(doctors->TableList, {0, 0});
     ASSERT_TRUE(s.waitForDepth(4));
     auto* detail = s.topAs<DoctorDetailViewController>();
     ASSERT_NE(detail, nullptr);
@@ -166,7 +167,7 @@ TEST_F(SampleServerWalk, FindsADoctorByDepartmentAndBySearch)
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(waitUntil([&] { return results->TableList->numberOfRowsInSection(0) > 1; }));
     shoot(s, QStringLiteral("walk-7-search-results"));
-    results->TableList->tapRow({0, 0});
+    tapRow(results->TableList, {0, 0});
     ASSERT_TRUE(s.waitForDepth(4));
     auto* found = s.topAs<DoctorDetailViewController>();
     ASSERT_NE(found, nullptr);

@@ -17,7 +17,6 @@
 #include "ui/SwipeToDelete.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 
 #include <QDir>
 #include <QFile>
@@ -228,7 +227,7 @@ TEST_F(Reminders, AddingTheFirstReminder)
     EXPECT_FALSE(e->tableView->isScrollEnabled());
     settle(nav);
     grab(nav->view(), QStringLiteral("reminders_repeat_dropdown"));
-    e->repeatTableView->tapRow({0, 1});
+    tapRow(e->repeatTableView, {0, 1});
     EXPECT_EQ(e->repeatLabel->text(), QStringLiteral("每天"));
     EXPECT_FALSE(isShown(e->repeatTableView));
     EXPECT_TRUE(e->tableView->isScrollEnabled());
@@ -326,7 +325,7 @@ TEST_F(Reminders, SwitchingEditingAndDeletingRescheduleEverything)
     EXPECT_EQ(scheduledBodies(), QStringList{"请及时使用药物：阿莫西林"});
 
     // Saving an edited reminder switches it on and schedules every switched-on one again.
-    list->tableView->tapRow({0, 1});
+    tapRow(list->tableView, {0, 1});
     auto* e = editor();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->title(), QStringLiteral("修改提醒"));
@@ -352,14 +351,7 @@ TEST_F(Reminders, SwitchingEditingAndDeletingRescheduleEverything)
     // and the notice.
     auto* swipe = list->tableView->findChild<ui::SwipeToDelete*>();
     ASSERT_NE(swipe, nullptr);
-    auto send = [&](QEvent::Type type, QPointF at) {
-        QMouseEvent e(type, at, list->tableView->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->tableView, &e);
-    };
-    send(QEvent::MouseButtonPress, {200, 30});
-    send(QEvent::MouseMove, {150, 31});
-    send(QEvent::MouseButtonRelease, {120, 32});
+    ASSERT_NE(swipeRow(list->tableView, {0, 0}), nullptr);
     ASSERT_TRUE(swipe->confirmButton());
     EXPECT_EQ(swipe->confirmButton()->title(), QStringLiteral("删除"));
     EXPECT_EQ(swipe->shownRow(), (ui::IndexPath{0, 0}));
@@ -367,7 +359,7 @@ TEST_F(Reminders, SwitchingEditingAndDeletingRescheduleEverything)
     grab(nav->view(), QStringLiteral("reminders_swipe"));
     tap(swipe->confirmButton());
     EXPECT_EQ(scheduledBodies(), (QStringList{"请及时使用药物：布洛芬", "请及时使用药物：布洛芬"}));
-    list->tableView->deleteRow({0, 0});
+    tap(swipeRow(list->tableView, {0, 0}));
     EXPECT_TRUE(center.scheduledLocalNotifications().empty());
     EXPECT_EQ(store::PropertyList::readFile(path()).typeId(), QMetaType::QVariantList);
     EXPECT_TRUE(onDisk().isEmpty());
@@ -384,7 +376,7 @@ TEST_F(Reminders, DamagedEntriesShowWithoutTimesAndNeverFire)
     tap(findAll<ui::Switch>(list->tableView).at(0));
     EXPECT_TRUE(center.scheduledLocalNotifications().empty());
 
-    list->tableView->tapRow({0, 0});
+    tapRow(list->tableView, {0, 0});
     auto* e = editor();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(timeRows(e), QStringList{});  // short texts show no time of day
@@ -402,7 +394,7 @@ TEST_F(Reminders, AReminderTwoMinutesAheadFiresInTheApp)
     ASSERT_NE(e, nullptr);
     type(e->nameField, QStringLiteral("硝苯地平"));
     tap(buttonAt(e->tableView, ui::Rect(268, 15, 30, 30)));
-    e->repeatTableView->tapRow({0, 1});  // 每天
+    tapRow(e->repeatTableView, {0, 1});  // 每天
     tap(buttonAt(e->tableView, ui::Rect(252, 9, 50, 50)));
     e->pickerView->timePicker()->setTime(QTime::currentTime().addSecs(120));
     tap(e->pickerView->doneButton());

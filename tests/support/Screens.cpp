@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include "net/Reachability.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
+#include "ui/SwipeToDelete.h"
 #include "ui/Recorder.h"
 
 namespace testsupport {
@@ -219,6 +222,16 @@ void drag(QWidget* w, QPointF from, QPointF to, int steps)
     QCoreApplication::processEvents();
 }
 
+void swipe(QWidget* w, double dx)
+{
+    if (!w) {
+        ADD_FAILURE() << "swipe over no widget";
+        return;
+    }
+    const QPointF middle(w->width() / 2.0, w->height() / 2.0);
+    drag(w, middle - QPointF(dx / 2, 0), middle + QPointF(dx / 2, 0));
+}
+
 void wheel(QWidget* w, QPoint pixels, QPointF at)
 {
     if (!w || !isShown(w) || !inWindow(w, at)) {
@@ -285,6 +298,109 @@ void tap(const std::shared_ptr<ui::BarButtonItem>& item)
         return;
     }
     click(item->customView());
+}
+
+namespace {
+std::string rowName(ui::IndexPath ip)
+{
+    return "row {" + std::to_string(ip.section) + ", " + std::to_string(ip.row) + "}";
+}
+
+// The row's cell once the wheel has brought it into view (and any scroll view around the table
+// has shown it too); none, after a failure, when that cannot be done.
+ui::TableViewCell* bringRowIntoView(ui::TableView* table, ui::IndexPath ip)
+{
+    if (!table || !isShown(table)) {
+        ADD_FAILURE() << "a row of a table that is not on screen";
+        return nullptr;
+    }
+    const ui::Rect r = table->rectForRowAtIndexPath(ip);
+    if (r.isNull()) {
+        ADD_FAILURE() << "the table has no " << rowName(ip);
+        return nullptr;
+    }
+    // The part of the table inside the window: a finger scrolls and taps there.
+    QWidget* top = table->window();
+    const QRectF reach = QRectF(table->rect()).intersected(QRectF(table->mapFrom(top, QPoint(0, 0)), top->size()));
+    if (reach.isEmpty()) {
+        ADD_FAILURE() << "the table lies off the window";
+        return nullptr;
+    }
+    const double offset = table->contentOffset().y();
+    if (r.top() < offset + reach.top() || r.bottom() > offset + reach.bottom()) {
+        const double to =
+            std::clamp(r.center().y() - reach.center().y(), table->minOffset().y(), table->maxOffset().y());
+        if (const int by = qRound(offset - to))
+            wheel(table, QPoint(0, by), reach.center());
+        settle(Awaiting::ScreensOnly);
+    }
+    auto* cell = table->cellForRowAtIndexPath(ip);
+    if (!cell || !isShown(cell)) {
+        ADD_FAILURE() << "the wheel over the table does not bring its " << rowName(ip) << " into view";
+        return nullptr;
+    }
+    scrollIntoView(cell);
+    return cell;
+}
+
+// A point of the cell where a finger reaches the row itself: not beyond the window, not on
+// something lying over it, not on a control of the row that takes the touch for itself.
+std::optional<QPointF> pointOnRow(ui::TableView* table, ui::TableViewCell* cell, const std::vector<double>& across)
+{
+    const QRectF shown = QRectF(cell->rect()).intersected(QRectF(cell->mapFrom(table, QPoint(0, 0)), table->size()));
+    if (shown.isEmpty())
+        return std::nullopt;
+    for (double fraction : across) {
+        const QPointF at(cell->width() * fraction, shown.center().y());
+        if (!inWindow(cell, at))
+            continue;
+        QWidget* hit = target(cell, at).first;
+        if (hit != cell && !cell->isAncestorOf(hit))
+            continue;
+        bool control = false;
+        for (QWidget* w = hit; w != cell; w = w->parentWidget())
+            control = control || qobject_cast<ui::Control*>(w);
+        if (!control)
+            return at;
+    }
+    return std::nullopt;
+}
+
+std::string whatCovers(ui::TableViewCell* cell)
+{
+    QWidget* hit = target(cell, QPointF(-1, -1)).first;
+    return hit ? hit->metaObject()->className() : "nothing";
+}
+}  // namespace
+
+void tapRow(ui::TableView* table, ui::IndexPath ip)
+{
+    auto* cell = bringRowIntoView(table, ip);
+    if (!cell)
+        return;
+    const auto at = pointOnRow(table, cell, {0.5, 0.25, 0.75, 0.05, 0.95});
+    if (!at) {
+        ADD_FAILURE() << "a finger cannot reach " << rowName(ip) << ": " << whatCovers(cell) << " lies over it";
+        return;
+    }
+    click(cell, *at);
+}
+
+ui::Button* swipeRow(ui::TableView* table, ui::IndexPath ip)
+{
+    auto* cell = bringRowIntoView(table, ip);
+    if (!cell)
+        return nullptr;
+    // From the right half, where there is room to draw leftwards.
+    const auto at = pointOnRow(table, cell, {0.75, 0.6, 0.9, 0.5});
+    if (!at) {
+        ADD_FAILURE() << "a finger cannot reach " << rowName(ip) << ": " << whatCovers(cell) << " lies over it";
+        return nullptr;
+    }
+    drag(cell, *at, *at - QPointF(std::min(100.0, at->x() - 2), 0));
+    settle(Awaiting::ScreensOnly);
+    auto* swipe = table->findChild<ui::SwipeToDelete*>(QString(), Qt::FindDirectChildrenOnly);
+    return swipe ? swipe->confirmButton() : nullptr;
 }
 
 void pressKeys(const QString& text)

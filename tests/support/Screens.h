@@ -4,6 +4,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
@@ -70,9 +71,18 @@ void drag(QWidget* w, QPointF from, QPointF to, int steps = 8);
 // A turn of the mouse wheel over a point of the widget (its middle by default), through the
 // window: the content under it moves up by pixels.y() (left by pixels.x()).
 void wheel(QWidget* w, QPoint pixels, QPointF at = QPointF(-1, -1));
+// A finger drawn sideways across the widget's middle: leftwards for a negative dx.
+void swipe(QWidget* w, double dx);
 // Turns the wheel over each scroll view around the widget, innermost first, until the widget's
 // middle is in view, as a person scrolls to what is further down.
 void scrollIntoView(QWidget* w);
+// Taps a table's row as a person does: turns the wheel over the table until the row is in view,
+// then a real press and release on a part of the row that no button of its own takes. Fails the
+// test when the row cannot be reached (no such row, or something else lies over it).
+void tapRow(ui::TableView* table, ui::IndexPath ip);
+// Draws a finger leftwards across the row (brought into view as above); returns the delete
+// button the table then shows, or none.
+ui::Button* swipeRow(ui::TableView* table, ui::IndexPath ip);
 void type(ui::TextField* field, const QString& text);
 // Real key presses into whatever widget has the focus.
 void pressKeys(const QString& text);

@@ -177,13 +177,13 @@ TEST(Booklet, BackGoesBackWithinTheBookletThenCloses)
     ASSERT_TRUE(waitUntil([&] { return showing("逾期需重新预约"); }));
     page->webView->tapLink(QUrl("page2.htm"));
     ASSERT_TRUE(waitUntil([&] { return showing("在分诊台签到"); }));
-    page->backAction();
+    tap(page->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return showing("逾期需重新预约"); }));
     EXPECT_EQ(page->webView->url(), QUrl(host + "/handbook/1/page1.htm"));
-    page->backAction();
+    tap(page->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return page->webView->plainText().contains("请点击下面的章节阅读"); }));
     EXPECT_EQ(o.depth(), 2u);
-    page->backAction();
+    tap(page->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(o.waitForDepth(1));
     closeAllScreens();
 }
@@ -209,7 +209,7 @@ TEST(Booklet, ABookletThatCannotLoadSaysSoAndStays)
         ASSERT_TRUE(waitUntil([&] { return page->failLabel->alpha() == 0; }, 4000));
         EXPECT_EQ(o.depth(), 2u);
         // Nowhere to go back to: back closes the booklet.
-        page->backAction();
+        tap(page->navigationItem().leftBarButtonItem());
         EXPECT_TRUE(o.waitForDepth(1)) << url.toStdString();
         closeAllScreens();
     }
@@ -225,7 +225,7 @@ TEST(Booklet, AFirstPageReachedByARedirectStillLetsTheUserLeave)
     Opened o = reportstest::open(page);
     ASSERT_TRUE(waitUntil([&] { return page->webView->plainText().contains("请点击下面的章节阅读"); }));
     EXPECT_NE(page->webView->url().toString(), page->bookURL);
-    page->backAction();
+    tap(page->navigationItem().leftBarButtonItem());
     EXPECT_TRUE(o.waitForDepth(1));
     closeAllScreens();
 }

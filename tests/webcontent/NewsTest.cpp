@@ -43,8 +43,10 @@ protected:
     ArticleShowViewController* openArticle(ArticleDetailController& tab, int row)
     {
         const size_t depth = opened.depth();
-        tab.TableView->tapRow(ui::IndexPath{0, row});
-        tab.TableView->tapRow(ui::IndexPath{0, row});  // a second tap while the first one opens
+        tapRow(tab.TableView, ui::IndexPath{0, row});
+        // A second tap on the same spot while the first one opens.
+        const ui::Rect tapped = tab.TableView->rectForRowAtIndexPath({0, row});
+        click(tab.TableView, tapped.center() - tab.TableView->contentOffset());
         EXPECT_TRUE(opened.waitForDepth(depth + 1));
         settle();
         EXPECT_EQ(opened.depth(), depth + 1);
@@ -192,7 +194,7 @@ TEST_F(NewsTest, ATopicShowsCleanTextAndRelatedArticles)
     EXPECT_TRUE(rolledIntoSight(page->ScrollView, page->TableList->frame()));  // the last related article too
     // A related article opens as a web page, never with a list of its own.
     const size_t depth = opened.depth();
-    page->TableList->tapRow({0, 0});
+    tapRow(page->TableList, {0, 0});
     ASSERT_TRUE(opened.waitForDepth(depth + 1));
     auto* relatedPage = opened.topAs<ArticleShowViewController>();
     ASSERT_TRUE(relatedPage && relatedPage->WebView);
@@ -235,6 +237,10 @@ TEST_F(NewsTest, AnArticleOfAnotherTabIsAWebPageAsTallAsItsText)
     auto again = std::make_shared<ArticleViewController>();
     opened = reportstest::open(again);
     ASSERT_TRUE(waitUntil([&] { return again->vc3->TArray.size() == 2; }));
+    // The third tab's page, chosen by its button.
+    tap(again->slideSwitchView_->tabButton(2));
+    ASSERT_TRUE(waitUntil([&] { return again->slideSwitchView_->rootScrollView()->contentOffset().x() == 2 * 320; }));
+    settle(Awaiting::ScreensOnly);
     api.clearReceived();
     ArticleShowViewController* shortPage = openArticle(*again->vc3, 0);
     ASSERT_TRUE(shortPage && shortPage->WebView);

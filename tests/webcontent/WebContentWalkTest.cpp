@@ -77,7 +77,7 @@ TEST_F(WebContentWalk, ReadsATopicAndAnArticleOfAnotherTab)
     grab(nav->view(), "webcontent_walk_news");
 
     // The second topic is a long one, with related articles below it.
-    auto* topic = pushedBy<ArticleShowViewController>([&] { topics.TableView->tapRow({0, 1}); });
+    auto* topic = pushedBy<ArticleShowViewController>([&] { tapRow(topics.TableView, {0, 1}); });
     ASSERT_TRUE(topic && topic->TextView);
     EXPECT_TRUE(topic->TextView->text().contains(QStringLiteral("八、结语")));
     ASSERT_TRUE(waitUntil([&] { return topic->ListArray.size() == 4; }));
@@ -90,7 +90,7 @@ TEST_F(WebContentWalk, ReadsATopicAndAnArticleOfAnotherTab)
     // 饮食保健: its articles are web pages with a picture of the server.
     tap(news->slideSwitchView_->tabButton(3));
     settle();
-    auto* article = pushedBy<ArticleShowViewController>([&] { news->vc4->TableView->tapRow({0, 2}); });
+    auto* article = pushedBy<ArticleShowViewController>([&] { tapRow(news->vc4->TableView, {0, 2}); });
     ASSERT_TRUE(article && article->WebView);
     ASSERT_TRUE(waitUntil([&] { return article->WebView->plainText().contains(QStringLiteral("营养专家建议")); }));
     ASSERT_TRUE(waitUntil([&] { return pictureIn(article->WebView, "/news/pics/84_0_big.svg"); }));
@@ -107,7 +107,7 @@ TEST_F(WebContentWalk, ReadsAGuideline)
     ASSERT_TRUE(waitUntil([&] { return list->list_data_array.size() == 120; }));
     EXPECT_EQ(list->list_data_array.at(50).toMap().value("title").toString(), QStringLiteral("美托洛尔：不良反应与处理"));
     grab(nav->view(), "webcontent_walk_guidelines");
-    auto* detail = pushedBy<MedicinGuidelinesDetailController>([&] { list->TableList->tapRow({0, 0}); });
+    auto* detail = pushedBy<MedicinGuidelinesDetailController>([&] { tapRow(list->TableList, {0, 0}); });
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitUntil([&] { return detail->webView->plainText().contains(QStringLiteral("阿莫西林应按医嘱")); }));
     ASSERT_TRUE(waitUntil([&] { return pictureIn(detail->webView, "/articles/pics/pill.svg"); }));
@@ -137,8 +137,8 @@ TEST_F(WebContentWalk, ReadsABooklet)
     ASSERT_TRUE(waitUntil([&] { return pictureIn(booklet->webView, "/handbook/covers/2.svg"); }));
     settle();
     grab(nav->view(), "webcontent_walk_booklet");
-    booklet->backAction();
+    tap(booklet->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return booklet->webView->plainText().contains(QStringLiteral("请点击下面的章节阅读")); }));
-    booklet->backAction();
+    tap(booklet->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 2; }));
 }
