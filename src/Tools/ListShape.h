@@ -60,20 +60,28 @@ using Then = std::type_identity_t<std::function<void(Screen&, const ListReply&)>
 template <typename Screen>
 using Failed = std::type_identity_t<std::function<void(Screen&, int code)>>;
 
+namespace detail {
+// The call behind request(): `wanted` may refuse a reply before it touches the screen.
 template <typename Screen, typename RowsOwner, typename Table, typename TableOwner>
 void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::*rows, Table TableOwner::*table,
-             Then<Screen> then = {}, Fill fill = Fill::Replace, const okv::Options& options = okv::Screen,
-             Failed<Screen> failed = {})
+             Then<Screen> then, Fill fill, const okv::Options& options, Failed<Screen> failed,
+             std::type_identity_t<std::function<bool(const Screen&)>> wanted)
 {
     static_assert(std::is_base_of_v<ui::ViewController, Screen>, "lists::request fills screens");
     static_assert(std::is_base_of_v<RowsOwner, Screen> && std::is_base_of_v<TableOwner, Screen>);
     auto self = std::static_pointer_cast<Screen>(screen->shared_from_this());
     OKVNetRequest::NetError onError;
-    if (failed)
-        onError = [self, failed](int code, const std::optional<QVariantMap>&) { failed(*self, code); };
+    if (failed) {
+        onError = [self, failed, wanted](int code, const std::optional<QVariantMap>&) {
+            if (!wanted || wanted(*self))
+                failed(*self, code);
+        };
+    }
     OKVNetRequest::request()->setOKVPostDict(
         params, options,
-        [self, rows, table, then, fill](const QVariantMap& reply) {
+        [self, rows, table, then, fill, wanted](const QVariantMap& reply) {
+            if (wanted && !wanted(*self))
+                return;
             ListReply page{ListForKey(reply),
                            static_cast<int>(ReadInteger(ObjectForKey(reply, QStringLiteral("page_count")))), reply};
             if (fill == Fill::Append)
@@ -88,6 +96,15 @@ void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::
                 then(*self, page);
         },
         std::move(onError));
+}
+}  // namespace detail
+
+template <typename Screen, typename RowsOwner, typename Table, typename TableOwner>
+void request(Screen* screen, const QVariantMap& params, QVariantList RowsOwner::*rows, Table TableOwner::*table,
+             Then<Screen> then = {}, Fill fill = Fill::Replace, const okv::Options& options = okv::Screen,
+             Failed<Screen> failed = {})
+{
+    detail::request(screen, params, rows, table, std::move(then), fill, options, std::move(failed), {});
 }
 
 // The same for a screen that builds or fills its table in `then`.

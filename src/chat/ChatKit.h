@@ -4,7 +4,6 @@
 // their lists, the picture choice and the upload text of their pictures.
 
 #include "look/Look.h"
-#include "Tools/OruRefreshTableHeaderView.h"
 
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -116,38 +115,5 @@ void uploadPicture(const ui::Image& picture, const QString& text,
 QVariantMap threadRequest(qint64 id, int page, int pageSize, const QVariant& time = 0);
 // Scrolls a table so that its content ends at its bottom edge (when it is taller).
 void scrollToEnd(ui::TableView* table);
-
-// The pull-up paging of a list: the footer below the last row, the next page asked while pages
-// are left, and the footer's end states. A page that failed is asked again on the next pull:
-// the page number moves on only when its reply has come.
-class Pager : public OruRefreshTableHeaderDelegate {
-public:
-    std::function<void(int page)> ask;  // sends the request for the page
-    double rowHeight = 80;
-
-    int pageCount = 1;   // the last page that arrived
-    int pageTotal = 0;   // "page_count" of the last reply
-    bool loading = false;
-    QPointer<OruRefreshTableHeaderView> footer;
-
-    void reset();
-    // The first page has arrived and its rows are in the table: the footer when there is more.
-    void firstPage(ui::TableView* table, int rows, int total, std::optional<double> footerY = std::nullopt);
-    // A later page has arrived (its rows appended) or failed.
-    void laterPage(ui::TableView* table, int rows, int total, std::optional<double> footerY = std::nullopt);
-    void laterPageFailed(ui::TableView* table);
-
-    void scrolled(ui::ScrollView* scrollView);
-    void endDragging(ui::ScrollView* scrollView);
-
-    void oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) override;
-    bool oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) override { return loading; }
-    std::optional<QDateTime> oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*) override;
-
-private:
-    void place(int rows, std::optional<double> footerY);
-    void finish(ui::TableView* table);
-    QPointer<ui::TableView> table_;
-};
 
 }  // namespace consult

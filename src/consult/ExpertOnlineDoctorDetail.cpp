@@ -2,6 +2,7 @@
 
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
+#include "Tools/Pager.h"
 
 #include "ui/Bind.h"
 #include "ui/Dispatch.h"
@@ -65,8 +66,8 @@ void ExpertOnlineDoctorDetail::changePosition()
 void ExpertOnlineDoctorDetail::askPage(int page)
 {
     const bool first = page == 1;
-    lists::request(
-        this,
+    lists::requestPage(
+        this, pager, page,
         {{QStringLiteral("TX"), QStringLiteral("HT002003")},
          {QStringLiteral("id"), Id_},
          {QStringLiteral("page_no"), page},
@@ -95,11 +96,8 @@ void ExpertOnlineDoctorDetail::askPage(int page)
                 }
             });
         },
-        lists::Fill::Replace, okv::Screen,
-        [first](ExpertOnlineDoctorDetail& s, int) {
-            if (!first)
-                s.pager.laterPageFailed(s.TableList);
-        });
+        okv::Screen,
+        [](ExpertOnlineDoctorDetail& s, int) { s.pager.pageFailed(s.TableList); });
 }
 
 double ExpertOnlineDoctorDetail::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath)

@@ -3,6 +3,7 @@
 #include "chat/ChatKit.h"
 
 #include "Tools/ListShape.h"
+#include "Tools/Pager.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ public:
     QVariantList pageList;  // the "list" of the last reply (none: comments come under "comments")
     QVariantMap dic;
     QPointer<ui::TableView> TableList;
-    consult::Pager pager;
+    lists::Pager pager;
     lists::RowHeights heights;  // of the comments
     double introductionHeight = 15;
 

@@ -4,6 +4,7 @@
 
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
+#include "Tools/Pager.h"
 
 #include "ui/Bind.h"
 #include "ui/ImageView.h"
@@ -35,8 +36,8 @@ void ExpertOnlineDoctorList::viewWillAppear(bool animated)
 void ExpertOnlineDoctorList::askPage(int page)
 {
     const bool first = page == 1;
-    lists::request(
-        this,
+    lists::requestPage(
+        this, pager, page,
         {{QStringLiteral("TX"), QStringLiteral("HT002002")},
          {QStringLiteral("faculty_id"), faculty_id_},
          {QStringLiteral("page_no"), page},
@@ -53,11 +54,8 @@ void ExpertOnlineDoctorList::askPage(int page)
                 s.pager.laterPage(s.TableList, int(s.rows.size()), reply.pageCount);
             }
         },
-        first ? lists::Fill::Replace : lists::Fill::Append, okv::Screen,
-        [first](ExpertOnlineDoctorList& s, int) {
-            if (!first)
-                s.pager.laterPageFailed(s.TableList);
-        });
+        okv::Screen,
+        [](ExpertOnlineDoctorList& s, int) { s.pager.pageFailed(s.TableList); });
 }
 
 int ExpertOnlineDoctorList::numberOfRowsInSection(ui::TableView*, int) { return int(rows.size()); }

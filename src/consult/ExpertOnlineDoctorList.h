@@ -2,6 +2,7 @@
 
 #include "chat/ChatKit.h"
 
+#include "Tools/Pager.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/TableView.h"
@@ -29,7 +30,7 @@ public:
     QVariantList rows;
     QVariantMap dic;
     QPointer<ui::TableView> TableList;
-    consult::Pager pager;
+    lists::Pager pager;
 
 private:
     void askPage(int page);

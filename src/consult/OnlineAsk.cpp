@@ -2,6 +2,7 @@
 
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
+#include "Tools/Pager.h"
 
 #include "analytics/Analytics.h"
 #include "ui/Bind.h"
@@ -25,8 +26,8 @@ void OnlineAsk::viewDidLoad()
 void OnlineAsk::askPage(int page)
 {
     const bool first = page == 1;
-    lists::request(
-        this,
+    lists::requestPage(
+        this, pager, page,
         {{QStringLiteral("TX"), QStringLiteral("HT002004")},
          {QStringLiteral("id"), Id_},
          {QStringLiteral("page_no"), page},
@@ -56,11 +57,8 @@ void OnlineAsk::askPage(int page)
                                       ? QStringLiteral("我要提问（%1 禾豆）").arg(point.toString())
                                       : QStringLiteral("我要提问"));
         },
-        first ? lists::Fill::Replace : lists::Fill::Append, okv::Screen,
-        [first](OnlineAsk& s, int) {
-            if (!first)
-                s.pager.laterPageFailed(s.TableList);
-        });
+        okv::Screen,
+        [](OnlineAsk& s, int) { s.pager.pageFailed(s.TableList); });
 }
 
 void OnlineAsk::AskOline()

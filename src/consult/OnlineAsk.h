@@ -3,6 +3,7 @@
 #include "chat/ChatKit.h"
 #include "Delegate.h"
 
+#include "Tools/Pager.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include <QPointer>
@@ -28,7 +29,7 @@ public:
     QVariantMap dic;
     QPointer<ui::TableView> TableList;
     QPointer<ui::Button> askButton;
-    consult::Pager pager;
+    lists::Pager pager;
 
 private:
     void askPage(int page);

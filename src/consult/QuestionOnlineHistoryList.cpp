@@ -2,6 +2,7 @@
 
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
+#include "Tools/Pager.h"
 
 #include "analytics/Analytics.h"
 #include "store/UserDefaults.h"
@@ -73,8 +74,8 @@ void QuestionOnlineHistoryList::storeFlags(const QVariantMap& reply)
 void QuestionOnlineHistoryList::askPage(int page)
 {
     const bool first = page == 1;
-    lists::request(
-        this,
+    lists::requestPage(
+        this, pager, page,
         {{QStringLiteral("TX"), QStringLiteral("HT002007")},
          {QStringLiteral("type"), type},
          {QStringLiteral("page_no"), page},
@@ -100,11 +101,8 @@ void QuestionOnlineHistoryList::askPage(int page)
             s.pager.firstPage(s.TableList, int(s.detailArray.size()), reply.pageCount);
             s.TableList->setHidden(false);
         },
-        first ? lists::Fill::Replace : lists::Fill::Append, okv::Screen,
-        [first](QuestionOnlineHistoryList& s, int) {
-            if (!first)
-                s.pager.laterPageFailed(s.TableList);
-        });
+        okv::Screen,
+        [](QuestionOnlineHistoryList& s, int) { s.pager.pageFailed(s.TableList); });
 }
 
 ui::TableViewCell* QuestionOnlineHistoryList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)

@@ -3,6 +3,7 @@
 #include "chat/ChatKit.h"
 #include "Delegate.h"
 
+#include "Tools/Pager.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include <QPointer>
@@ -31,7 +32,7 @@ public:
     QVariantList detailArray;
     QVariantMap dic;
     qint64 height = 50;
-    consult::Pager pager;
+    lists::Pager pager;
 
 private:
     void askPage(int page);

@@ -3,11 +3,11 @@
 #include "ArticleShowViewController.h"
 #include "news/NewsRows.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
 #include "core/Settings.h"
 
+#include "ui/Bind.h"
 #include "ui/NavigationController.h"
 #include "look/Look.h"
 
@@ -28,12 +28,6 @@ void ArticleDetailController::initData()
         TableView->setDataSource(this);
         TableView->setDelegate(this);
     }
-    if (!RefreshView) {
-        RefreshView = new OruRefreshTableHeaderView(ui::Rect(0, TableView->contentSize().height(), W, 70));
-        RefreshView->setDelegate(this);
-        RefreshView->setHidden(true);
-        TableView->addSubview(RefreshView);
-    }
     if (!ActivityIndicator) {
         ActivityIndicator = new ui::Spinner(0, look::themeBlue());
         const ui::Rect t = TableView->frame();
@@ -41,7 +35,8 @@ void ArticleDetailController::initData()
         view()->addSubview(ActivityIndicator);
     }
     ActivityIndicator->startAnimating();
-    reloadDataSource();
+    pager.ask = ui::bind(this, &ArticleDetailController::askPage);
+    askPage(1);
 }
 
 QVariantMap ArticleDetailController::pageRequest(int pageNo) const
@@ -59,60 +54,25 @@ QVariantMap ArticleDetailController::pageRequest(int pageNo) const
     return dict;
 }
 
-void ArticleDetailController::reloadDataSource()
+void ArticleDetailController::askPage(int page)
 {
-    Reloading = true;
-    const int page = NowCount++;
-    auto self = sharedAs<ArticleDetailController>();
-    OKVNetRequest::request()->setOKVPostDict(pageRequest(page), okv::Quiet,
-                                             [self](const QVariantMap& reply) { self->pageArrived(reply); });
-}
-
-void ArticleDetailController::pageArrived(const QVariantMap& reply)
-{
-    TArray += ListForKey(reply);
-    PageCount = qint32(ReadInteger(ObjectForKey(reply, QStringLiteral("page_count"))));
-    if (!TableView)
-        return;
-    TableView->reloadData();
-    if (RefreshView) {
-        RefreshView->setFrame(ui::Rect(0, TableView->contentSize().height(), 320, 70));
-        RefreshView->refreshLastUpdatedDate();
-    }
-    if (ActivityIndicator)
-        ActivityIndicator->stopAnimating();
-    if (PageCount < NowCount) {
-        // The last page is in: the footer stays finished and never triggers again.
-        if (RefreshView)
-            RefreshView->oruRefreshScrollViewDataSourceDidFinishedLoading(TableView, true);
-    } else {
-        if (RefreshView) {
-            RefreshView->setHidden(false);
-            RefreshView->oruRefreshScrollViewDataSourceDidFinishedLoading(TableView, false);
-        }
-        Reloading = false;
-    }
-}
-
-void ArticleDetailController::oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) { reloadDataSource(); }
-
-bool ArticleDetailController::oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) { return Reloading; }
-
-std::optional<QDateTime> ArticleDetailController::oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*)
-{
-    return QDateTime::currentDateTime();
-}
-
-void ArticleDetailController::scrollViewDidScroll(ui::ScrollView* scrollView)
-{
-    if (RefreshView)
-        RefreshView->oruRefreshScrollViewDidScroll(scrollView);
-}
-
-void ArticleDetailController::scrollViewDidEndDragging(ui::ScrollView* scrollView, bool)
-{
-    if (RefreshView)
-        RefreshView->oruRefreshScrollViewDidEndDragging(scrollView);
+    const bool first = page == 1;
+    lists::requestPage(
+        this, pager, page, pageRequest(page), &ArticleDetailController::TArray, &ArticleDetailController::TableView,
+        [first](ArticleDetailController& s, const lists::ListReply& reply) {
+            if (!s.TableView)
+                return;
+            if (s.ActivityIndicator)
+                s.ActivityIndicator->stopAnimating();
+            // Rows differ in height: the footer goes where the content ends.
+            const double end = s.TableView->contentSize().height();
+            if (first)
+                s.pager.firstPage(s.TableView, int(s.TArray.size()), reply.pageCount, end);
+            else
+                s.pager.laterPage(s.TableView, int(s.TArray.size()), reply.pageCount, end);
+        },
+        okv::Quiet,
+        [](ArticleDetailController& s, int) { s.pager.pageFailed(s.TableView); });
 }
 
 int ArticleDetailController::numberOfRowsInSection(ui::TableView*, int) { return int(TArray.size()); }

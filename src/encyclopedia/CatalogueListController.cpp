@@ -5,7 +5,7 @@
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
 
-#include "ui/Dispatch.h"
+#include "ui/Bind.h"
 
 #include <vector>
 
@@ -13,6 +13,9 @@ void CatalogueListController::viewDidLoad()
 {
     EncyclopediaListController::viewDidLoad();
     buildTable();
+    pager.mostRows = kMostRows;
+    pager.boundText = boundText();
+    pager.ask = ui::bind(this, &CatalogueListController::loadPage);
     loadPage(1);
 }
 
@@ -25,26 +28,18 @@ void CatalogueListController::loadPage(int page)
         params.insert(QStringLiteral("page_no"), page);
         params.insert(QStringLiteral("page_size"), pageSize());
     }
-    page_ = page;
-    inFlight_ = true;
     const qsizetype rowsBefore = page == 1 ? 0 : list_data_array.size();
-    lists::request(
-        this, params, &CatalogueListController::list_data_array, nullptr,
+    lists::requestPage(
+        this, pager, page, params, &CatalogueListController::list_data_array, nullptr,
         [page, rowsBefore](CatalogueListController& self, const lists::ListReply& reply) {
             self.pageArrived(page, rowsBefore, reply.reply);
         },
-        page == 1 ? lists::Fill::Replace : lists::Fill::Append, okv::ListScreen,
-        [page](CatalogueListController& self, int) {
-            // Asked again by the next pull.
-            self.inFlight_ = false;
-            self.page_ = page - 1;
-            self.finishFooter();
-        });
+        okv::ListScreen,
+        [](CatalogueListController& self, int) { self.pager.pageFailed(self.TableList); });
 }
 
 void CatalogueListController::pageArrived(int page, qsizetype rowsBefore, const QVariantMap& reply)
 {
-    inFlight_ = false;
     dic = reply;
     replyArrived(reply);
     if (!isViewLoaded() || !TableList)
@@ -60,72 +55,16 @@ void CatalogueListController::pageArrived(int page, qsizetype rowsBefore, const 
             added.push_back(ui::IndexPath{0, int(r)});
         TableList->insertRowsAtIndexPaths(std::move(added));
     }
-    if (!_refreshHeaderView && morePages())
-        showFooter();
-    if (_refreshHeaderView) {
-        _refreshHeaderView->setFrame(
-            ui::Rect(0, TableList->contentSize().height(), encyclopedia::screenWidth(), 70));
-        _refreshHeaderView->refreshLastUpdatedDate();
-        finishFooter();
-    }
-    if (page == 1)
+    // A catalogue without page keys comes whole.
+    const int total = sendsPageKeys() ? int(ReadInteger(ObjectForKey(dic, QStringLiteral("page_count")))) : 0;
+    const int rows = int(list_data_array.size());
+    const double end = TableList->contentSize().height();
+    if (page == 1) {
+        pager.firstPage(TableList, rows, total, end);
         firstPageShown();
-}
-
-bool CatalogueListController::morePages() const
-{
-    return sendsPageKeys() && page_ < ReadInteger(ObjectForKey(dic, QStringLiteral("page_count")));
-}
-
-void CatalogueListController::showFooter()
-{
-    _refreshHeaderView = new OruRefreshTableHeaderView(
-        ui::Rect(0, TableList->contentSize().height(), encyclopedia::screenWidth(), 70));
-    _refreshHeaderView->setDelegate(this);
-    TableList->addSubview(_refreshHeaderView);
-}
-
-void CatalogueListController::finishFooter()
-{
-    if (!_refreshHeaderView || !TableList || !isViewLoaded())
-        return;
-    const bool bounded = morePages() && list_data_array.size() >= kMostRows;
-    _refreshHeaderView->oruRefreshScrollViewDataSourceDidFinishedLoading(TableList, !morePages() || bounded);
-    if (bounded) {
-        _refreshHeaderView->statusLabel()->setText(boundText());
-        _refreshHeaderView->lastUpdatedLabel()->setText(QString());
+    } else {
+        pager.laterPage(TableList, rows, total, end);
     }
-}
-
-void CatalogueListController::oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*)
-{
-    if (!inFlight_ && morePages() && list_data_array.size() < kMostRows) {
-        loadPage(page_ + 1);
-        return;
-    }
-    // Nothing to ask: the footer enters its loading state after this call and leaves it at once.
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    ui::dispatchMain([weak] {
-        if (auto self = std::static_pointer_cast<CatalogueListController>(weak.lock()))
-            self->finishFooter();
-    });
-}
-
-std::optional<QDateTime> CatalogueListController::oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*)
-{
-    return QDateTime::currentDateTime();
-}
-
-void CatalogueListController::scrollViewDidScroll(ui::ScrollView* scrollView)
-{
-    if (_refreshHeaderView)
-        _refreshHeaderView->oruRefreshScrollViewDidScroll(scrollView);
-}
-
-void CatalogueListController::scrollViewDidEndDragging(ui::ScrollView* scrollView, bool)
-{
-    if (_refreshHeaderView)
-        _refreshHeaderView->oruRefreshScrollViewDidEndDragging(scrollView);
 }
 
 QVariantMap CatalogueListController::rowAt(int row) const { return ObjectAtIndex(list_data_array, row).toMap(); }

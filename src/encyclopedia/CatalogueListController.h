@@ -2,7 +2,7 @@
 
 #include "EncyclopediaListController.h"
 
-#include "Tools/OruRefreshTableHeaderView.h"
+#include "Tools/Pager.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -13,15 +13,12 @@
 // list dragged past its end, and its rows are added below those shown, so every entry can be
 // reached. Only a list that grows past a bound (a server that never stops announcing pages) stops
 // there, and its footer says so.
-class CatalogueListController : public EncyclopediaListController, public OruRefreshTableHeaderDelegate {
+class CatalogueListController : public EncyclopediaListController {
 public:
     void viewDidLoad() override;
 
-    void oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) override;
-    bool oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) override { return inFlight_; }
-    std::optional<QDateTime> oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*) override;
-    void scrollViewDidScroll(ui::ScrollView* scrollView) override;
-    void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool willDecelerate) override;
+    void scrollViewDidScroll(ui::ScrollView* scrollView) override { pager.scrolled(scrollView); }
+    void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool) override { pager.endDragging(scrollView); }
 
     // No further page is asked once this many rows are held.
     static constexpr int kMostRows = 200000;
@@ -30,10 +27,7 @@ public:
 
     QVariantMap dic;  // the last reply
     QVariantList list_data_array;
-    OruRefreshTableHeaderView* _refreshHeaderView = nullptr;  // once a reply announces more pages
-
-    int pagesAsked() const { return page_; }
-    bool isPageInFlight() const { return inFlight_; }
+    lists::Pager pager;  // its footer once a reply announces more pages
 
 protected:
     // "TX" and the query keys; the page keys are added unless the catalogue takes none.
@@ -51,10 +45,4 @@ protected:
 private:
     void loadPage(int page);
     void pageArrived(int page, qsizetype rowsBefore, const QVariantMap& reply);
-    bool morePages() const;
-    void showFooter();
-    void finishFooter();
-
-    int page_ = 0;  // the last page asked
-    bool inFlight_ = false;
 };

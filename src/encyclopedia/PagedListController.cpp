@@ -5,7 +5,7 @@
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
 
-#include "ui/Dispatch.h"
+#include "ui/Bind.h"
 
 PagedListController::PagedListController(Paging paging) : paging_(paging) { height = paging.rowHeight; }
 
@@ -16,23 +16,17 @@ void PagedListController::viewDidLoad()
     const double tableHeight = paging_.tableHeight > 0 ? paging_.tableHeight : encyclopedia::contentHeight();
     buildTable();
     TableList->setFrame(ui::Rect(0, 0, encyclopedia::screenWidth(), tableHeight));
-    pageCount = 1;
+    pager.rowHeight = height;
+    pager.ask = ui::bind(this, &PagedListController::sendPage);
     if (paging_.form == Form::Spinner) {
         TableList->setBackgroundColor(encyclopedia::grey(239));
         view()->addSubview(TableList);
-        _refreshHeaderView = new OruRefreshTableHeaderView(
-            ui::Rect(0, TableList->contentSize().height(), encyclopedia::screenWidth(), 70));
-        _refreshHeaderView->setHidden(true);
-        _refreshHeaderView->setDelegate(this);
-        TableList->addSubview(_refreshHeaderView);
+        pager.addFooter(TableList, TableList->contentSize().height());
         ActivityIndicator = new ui::Spinner(6, encyclopedia::themeBlue());
         ActivityIndicator->setFrame(ui::Rect(0, 0, 50, 50));
         ActivityIndicator->setCenter(TableList->frame().center());
         view()->addSubview(ActivityIndicator);
         ActivityIndicator->startAnimating();
-        pageCount = 0;
-        reloadDataSource();
-        return;
     }
     sendPage(1);
 }
@@ -52,152 +46,51 @@ void PagedListController::sendPage(int page)
         params.insert(QStringLiteral("page_no"), QString::number(page));
         params.insert(QStringLiteral("page_size"), QString::number(paging_.pageSize));
     }
-    inFlight_ = true;
     okv::Options options = paging_.form == Form::Counter ? okv::Screen : okv::Quiet;
     options.rowsAsRead = true;
-    lists::request(
-        this, params, &PagedListController::detailArray, &PagedListController::TableList,
-        [page](PagedListController& self, const lists::ListReply& reply) {
-            self.pageArrived(page, reply.reply);
-        },
-        page == 1 ? lists::Fill::Replace : lists::Fill::Append, options,
-        [page](PagedListController& self, int) { self.pageFailed(page); });
+    lists::requestPage(
+        this, pager, page, params, &PagedListController::detailArray, &PagedListController::TableList,
+        [page](PagedListController& self, const lists::ListReply& reply) { self.pageArrived(page, reply.reply); },
+        options, [](PagedListController& self, int) { self.pageFailed(); });
 }
 
 void PagedListController::pageArrived(int page, const QVariantMap& reply)
 {
-    inFlight_ = false;
     dic = reply;
-    if (!isViewLoaded())
+    if (!isViewLoaded() || !TableList)
         return;
+    const int rows = int(detailArray.size());
     if (paging_.form == Form::Spinner) {
-        placeFooter();
-        _refreshHeaderView->refreshLastUpdatedDate();
+        const double end = TableList->contentSize().height();
+        if (page == 1)
+            pager.firstPage(TableList, rows, pagesKnown(), end);
+        else
+            pager.laterPage(TableList, rows, pagesKnown(), end);
         ActivityIndicator->stopAnimating();
-        if (pagesKnown() <= pageCount) {
-            // Everything is in: the footer says so and never asks again.
-            finishFooter(true);
-            _reloading = true;
-        } else {
-            _refreshHeaderView->setHidden(false);
-            finishFooter(false);
-            _reloading = false;
-        }
+        if (pager.hasMore())
+            pager.footer->setHidden(false);
         return;
     }
     if (page > 1) {
-        placeFooter();
+        pager.laterPage(TableList, rows, pagesKnown());
         return;
     }
     if (detailArray.isEmpty() && paging_.empty != Paging::Empty::Table) {
+        pager.firstPage(nullptr, rows, pagesKnown());
         encyclopedia::addNoDataView(view(), paging_.empty == Paging::Empty::Picture);
     } else {
-        if (!_refreshHeaderView && pagesKnown() > 1) {
-            _refreshHeaderView = new OruRefreshTableHeaderView(
-                ui::Rect(0, detailArray.size() * height, encyclopedia::screenWidth(), 70));
-            _refreshHeaderView->setDelegate(this);
-            TableList->addSubview(_refreshHeaderView);
-        }
-        if (_refreshHeaderView)
-            _refreshHeaderView->refreshLastUpdatedDate();
+        pager.firstPage(TableList, rows, pagesKnown());
         view()->addSubview(TableList);
     }
     firstPageShown();
 }
 
-void PagedListController::pageFailed(int page)
+void PagedListController::pageFailed()
 {
-    inFlight_ = false;
     // The page is asked again by the next pull.
-    if (paging_.form == Form::Counter) {
-        if (page > 1 && pageCount == page)
-            pageCount = page - 1;
-        if (page > 1)
-            finishFooter(false);
-        return;
-    }
-    pageCount = page - 1;
-    _reloading = false;
+    pager.pageFailed(TableList);
     if (ActivityIndicator)
         ActivityIndicator->stopAnimating();
-    finishFooter(false);
-}
-
-void PagedListController::placeFooter()
-{
-    if (!_refreshHeaderView || !TableList)
-        return;
-    const double y = paging_.form == Form::Counter ? detailArray.size() * height : TableList->contentSize().height();
-    _refreshHeaderView->setFrame(ui::Rect(0, y, encyclopedia::screenWidth(), 70));
-}
-
-void PagedListController::finishFooter(bool all)
-{
-    if (_refreshHeaderView && TableList && isViewLoaded())
-        _refreshHeaderView->oruRefreshScrollViewDataSourceDidFinishedLoading(TableList, all);
-}
-
-void PagedListController::reloadTableViewDataSource()
-{
-    _reloading = true;
-    if (!inFlight_ && pageCount < pagesKnown()) {
-        ++pageCount;
-        sendPage(pageCount);
-    }
-}
-
-void PagedListController::doneLoadingTableViewData()
-{
-    _reloading = false;
-    finishFooter(pageCount >= pagesKnown());
-}
-
-void PagedListController::reloadDataSource()
-{
-    if (inFlight_)
-        return;
-    _reloading = true;
-    ++pageCount;
-    sendPage(pageCount);
-}
-
-void PagedListController::oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*)
-{
-    if (paging_.form == Form::Spinner) {
-        reloadDataSource();
-        return;
-    }
-    reloadTableViewDataSource();
-    // The footer enters its loading state after this call; its end is posted behind that.
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    ui::dispatchBackground([weak] {
-        ui::dispatchMain([weak] {
-            if (auto self = std::static_pointer_cast<PagedListController>(weak.lock()))
-                self->doneLoadingTableViewData();
-        });
-    });
-}
-
-bool PagedListController::oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*)
-{
-    return _reloading || inFlight_;
-}
-
-std::optional<QDateTime> PagedListController::oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*)
-{
-    return QDateTime::currentDateTime();
-}
-
-void PagedListController::scrollViewDidScroll(ui::ScrollView* scrollView)
-{
-    if (_refreshHeaderView)
-        _refreshHeaderView->oruRefreshScrollViewDidScroll(scrollView);
-}
-
-void PagedListController::scrollViewDidEndDragging(ui::ScrollView* scrollView, bool)
-{
-    if (_refreshHeaderView)
-        _refreshHeaderView->oruRefreshScrollViewDidEndDragging(scrollView);
 }
 
 QString PagedListController::rowText(const QVariantMap& row) const

@@ -2,7 +2,7 @@
 
 #include "EncyclopediaListController.h"
 
-#include "Tools/OruRefreshTableHeaderView.h"
+#include "Tools/Pager.h"
 
 #include "ui/Spinner.h"
 #include "ui/TableView.h"
@@ -19,11 +19,12 @@
 // an indicator of its own until the first reply, the footer shown while more pages exist).
 //
 // One page is in flight at a time: a pull while a page is on its way asks nothing, so the rows
-// always follow the page order. A page whose request fails is asked again by the next pull.
+// always follow the page order. A page whose request fails is asked again by the next pull (the
+// spinner form's footer stands from the start, so that holds for its first page too).
 //
 // A member gives its query and what a row opens; rows show "name" in the encyclopedia list cell
 // unless it draws its own cells.
-class PagedListController : public EncyclopediaListController, public OruRefreshTableHeaderDelegate {
+class PagedListController : public EncyclopediaListController {
 public:
     enum class Form { Counter, Spinner };
     struct Paging {
@@ -40,29 +41,17 @@ public:
 
     void viewDidLoad() override;
 
-    // Counter form: ask the next page, if there is one.
-    void reloadTableViewDataSource();
-    void doneLoadingTableViewData();
-    // Spinner form: ask the page after the last one asked.
-    void reloadDataSource();
-
-    void oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) override;
-    bool oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) override;
-    std::optional<QDateTime> oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*) override;
-
-    void scrollViewDidScroll(ui::ScrollView* scrollView) override;
-    void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool willDecelerate) override;
+    void scrollViewDidScroll(ui::ScrollView* scrollView) override { pager.scrolled(scrollView); }
+    void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool) override { pager.endDragging(scrollView); }
 
     // "page_count" of the last reply, whether the server sent a number or numeric text.
     int pagesKnown() const;
-    bool isPageInFlight() const { return inFlight_; }
+    bool isPageInFlight() const { return pager.loading; }
     const Paging& paging() const { return paging_; }
 
     QVariantList detailArray;  // the rows shown, as the server sent them
     QVariantMap dic;           // the last reply
-    qint32 pageCount = 1;      // the last page asked
-    bool _reloading = false;
-    OruRefreshTableHeaderView* _refreshHeaderView = nullptr;
+    lists::Pager pager;
     double height = 46;
     ui::Spinner* ActivityIndicator = nullptr;  // spinner form
 
@@ -82,10 +71,7 @@ protected:
 private:
     void sendPage(int page);
     void pageArrived(int page, const QVariantMap& reply);
-    void pageFailed(int page);
-    void placeFooter();
-    void finishFooter(bool all);
+    void pageFailed();
 
     Paging paging_;
-    bool inFlight_ = false;
 };

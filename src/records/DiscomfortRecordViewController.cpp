@@ -4,11 +4,8 @@
 #include "DiscomfortRecordDetailViewController.h"
 #include "RecordHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
 #include "Tools/Categories.h"
-#include "Tools/ListShape.h"
 
-#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
@@ -21,45 +18,10 @@ namespace {
 enum CellTag { SymptomTag = 1, TimeTag, PictureMarkTag };
 }
 
-DiscomfortRecordViewController::DiscomfortRecordViewController() { setTitle(QStringLiteral("不适记录")); }
-
-void DiscomfortRecordViewController::viewDidLoad()
+DiscomfortRecordViewController::DiscomfortRecordViewController()
+    : RecordListController({QStringLiteral("HT003006"), QStringLiteral("HT003017")})
 {
-    TalvoViewStyle::viewDidLoad();
-    const double w = records::screenWidth(), h = records::screenHeight();
-    records::addBlueButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42), QStringLiteral("添  加"))
-        ->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &DiscomfortRecordViewController::addAct));
-}
-
-void DiscomfortRecordViewController::viewWillAppear(bool animated)
-{
-    TalvoViewStyle::viewWillAppear(animated);
-    if (auto* nav = navigationController())
-        nav->setNavigationBarHidden(false, false);
-    postData();
-}
-
-void DiscomfortRecordViewController::postData()
-{
-    lists::request(this,
-                   {{QStringLiteral("TX"), QStringLiteral("HT003006")},
-                    {QStringLiteral("page_no"), 1},
-                    {QStringLiteral("page_size"), 50000}},
-                   &DiscomfortRecordViewController::listArray, nullptr,
-                   [](DiscomfortRecordViewController& self, const lists::ListReply&) { self.showList(); });
-}
-
-void DiscomfortRecordViewController::showList()
-{
-    if (!isViewLoaded())
-        return;
-    records::showRows(view(), listArray.isEmpty(), noDataLabel, TableList, records::screenHeight() - 119, this, this);
-}
-
-void DiscomfortRecordViewController::deletePost(qint64 recordId, ui::IndexPath)
-{
-    // The record goes by its id: a reload may have moved its row meanwhile.
-    records::deleteRecord(this, deleting, QStringLiteral("HT003017"), recordId, listArray, [this] { showList(); });
+    setTitle(QStringLiteral("不适记录"));
 }
 
 void DiscomfortRecordViewController::addAct()
@@ -109,19 +71,7 @@ void DiscomfortRecordViewController::didSelectRowAtIndexPath(ui::TableView* tabl
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
     auto detail = std::make_shared<DiscomfortRecordDetailViewController>();
-    detail->setId(ReadInteger(ObjectForKey(ObjectAtIndex(listArray, indexPath.row), QStringLiteral("id"))));
+    detail->setId(recordIdAt(indexPath.row));
     if (auto* nav = navigationController())
         nav->pushViewController(detail, false);
-}
-
-QString DiscomfortRecordViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*, ui::IndexPath)
-{
-    return QStringLiteral("删除");
-}
-
-void DiscomfortRecordViewController::commitEditingStyle(ui::TableView*, ui::EditingStyle style, ui::IndexPath indexPath)
-{
-    if (style != ui::EditingStyle::Delete)
-        return;
-    deletePost(ReadInteger(ObjectForKey(ObjectAtIndex(listArray, indexPath.row), QStringLiteral("id"))), indexPath);
 }

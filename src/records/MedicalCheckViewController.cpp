@@ -6,10 +6,8 @@
 #include "MedicalCheckListViewController.h"
 #include "RecordHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
-#include "Tools/ListShape.h"
+#include "Tools/Categories.h"
 
-#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/NavigationController.h"
 
@@ -21,12 +19,16 @@ namespace {
 enum CellTag { NameTag = 1, DateTag, MarkTag };
 }
 
-MedicalCheckViewController::MedicalCheckViewController() { setTitle(QStringLiteral("检查记录")); }
+MedicalCheckViewController::MedicalCheckViewController()
+    : RecordListController({QStringLiteral("HT003013"), QStringLiteral("HT003018"), 100000})
+{
+    setTitle(QStringLiteral("检查记录"));
+}
 
 void MedicalCheckViewController::viewDidLoad()
 {
-    TalvoViewStyle::viewDidLoad();
-    const double w = records::screenWidth(), h = records::screenHeight();
+    RecordListController::viewDidLoad();
+    const double w = records::screenWidth();
     auto* strip = view()->add<ui::View>(ui::Rect(0, 0, w, 45));
     strip->setBorder(0.5, ui::rgb(204, 204, 204));
 
@@ -40,45 +42,12 @@ void MedicalCheckViewController::viewDidLoad()
     ImageBack = view()->add<ui::ImageView>(ui::Rect(0, 40, w, 4));
     ImageBack->setImage(CreateImageWithColor(records::themeBlue()));
 
-    TableList = records::addTable(view(), ui::Rect(0, 45, w, h - 164), this, this);
-
-    addBtn = records::addBlueButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42), QStringLiteral("添  加"));
-    addBtn->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalCheckViewController::addAct));
+    makeTable();  // under the strip from the start, empty or not
 }
 
-void MedicalCheckViewController::viewWillAppear(bool animated)
+ui::Rect MedicalCheckViewController::tableFrame() const
 {
-    TalvoViewStyle::viewWillAppear(animated);
-    if (auto* nav = navigationController())
-        nav->setNavigationBarHidden(false, false);
-    postData();
-}
-
-void MedicalCheckViewController::postData()
-{
-    lists::request(this,
-                   {{QStringLiteral("TX"), QStringLiteral("HT003013")},
-                    {QStringLiteral("page_no"), 1},
-                    {QStringLiteral("page_size"), 100000}},
-                   &MedicalCheckViewController::listArray, &MedicalCheckViewController::TableList,
-                   [](MedicalCheckViewController& self, const lists::ListReply&) { self.showList(); });
-}
-
-void MedicalCheckViewController::showList()
-{
-    if (!isViewLoaded())
-        return;
-    if (listArray.isEmpty())
-        records::showNoData(view(), noDataLabel);
-    else
-        records::hideNoData(noDataLabel);
-    records::reloadRows(TableList);
-}
-
-void MedicalCheckViewController::deletePost(qint64 recordId, ui::IndexPath)
-{
-    // The record goes by its id: a reload may have moved its row meanwhile.
-    records::deleteRecord(this, deleting, QStringLiteral("HT003018"), recordId, listArray, [this] { showList(); });
+    return ui::Rect(0, 45, records::screenWidth(), records::screenHeight() - 164);
 }
 
 void MedicalCheckViewController::addAct()
@@ -131,18 +100,7 @@ void MedicalCheckViewController::didSelectRowAtIndexPath(ui::TableView* tableVie
     default: detail = std::make_shared<MedicalCheckComplexDetailViewController>(); break;
     }
     detail->setTitle(ObjectForKey(row, QStringLiteral("name")).toString());
-    detail->setId(ReadInteger(ObjectForKey(row, QStringLiteral("id"))));
+    detail->setId(recordIdAt(indexPath.row));
     if (auto* nav = navigationController())
         nav->pushViewController(detail, false);
-}
-
-QString MedicalCheckViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*, ui::IndexPath)
-{
-    return QStringLiteral("删除");
-}
-
-void MedicalCheckViewController::commitEditingStyle(ui::TableView*, ui::EditingStyle style, ui::IndexPath indexPath)
-{
-    if (style == ui::EditingStyle::Delete)
-        deletePost(ReadInteger(ObjectForKey(ObjectAtIndex(listArray, indexPath.row), QStringLiteral("id"))), indexPath);
 }

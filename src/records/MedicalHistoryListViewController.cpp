@@ -5,10 +5,8 @@
 #include "MedicalHistoryPressViewController.h"
 #include "RecordHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
-#include "Tools/ListShape.h"
+#include "Tools/Categories.h"
 
-#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
@@ -19,46 +17,10 @@ namespace {
 enum CellTag { KindTag = 1, TimeTag, NameTag };
 }
 
-MedicalHistoryListViewController::MedicalHistoryListViewController() { setTitle(QStringLiteral("病史")); }
-
-void MedicalHistoryListViewController::viewDidLoad()
+MedicalHistoryListViewController::MedicalHistoryListViewController()
+    : RecordListController({QStringLiteral("HT003004"), QStringLiteral("HT003015")})
 {
-    TalvoViewStyle::viewDidLoad();
-    const double w = records::screenWidth(), h = records::screenHeight();
-    auto* add = records::addBlueButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42), QStringLiteral("添  加"));
-    add->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicalHistoryListViewController::addAct));
-    postData();
-}
-
-void MedicalHistoryListViewController::viewWillAppear(bool animated)
-{
-    TalvoViewStyle::viewWillAppear(animated);
-    if (auto* nav = navigationController())
-        nav->setNavigationBarHidden(false, false);
-    postData();
-}
-
-void MedicalHistoryListViewController::postData()
-{
-    lists::request(this,
-                   {{QStringLiteral("TX"), QStringLiteral("HT003004")},
-                    {QStringLiteral("page_no"), 1},
-                    {QStringLiteral("page_size"), 50000}},
-                   &MedicalHistoryListViewController::listArray, nullptr,
-                   [](MedicalHistoryListViewController& self, const lists::ListReply&) { self.showList(); });
-}
-
-void MedicalHistoryListViewController::showList()
-{
-    if (!isViewLoaded())
-        return;
-    records::showRows(view(), listArray.isEmpty(), noDataLabel, TableList, records::screenHeight() - 119, this, this);
-}
-
-void MedicalHistoryListViewController::deletePost(qint64 recordId, ui::IndexPath)
-{
-    // The record goes by its id: a reload may have moved its row meanwhile.
-    records::deleteRecord(this, deleting, QStringLiteral("HT003015"), recordId, listArray, [this] { showList(); });
+    setTitle(QStringLiteral("病史"));
 }
 
 void MedicalHistoryListViewController::addAct()
@@ -80,8 +42,6 @@ void MedicalHistoryListViewController::clickedButtonAtIndex(QevActionSheet*, qin
     if (auto* nav = navigationController())
         nav->pushViewController(editor, false);
 }
-
-int MedicalHistoryListViewController::numberOfRowsInSection(ui::TableView*, int) { return int(listArray.size()); }
 
 ui::TableViewCell* MedicalHistoryListViewController::cellForRowAtIndexPath(ui::TableView* tableView,
                                                                             ui::IndexPath indexPath)
@@ -122,16 +82,4 @@ void MedicalHistoryListViewController::didSelectRowAtIndexPath(ui::TableView* ta
     detail->detailDic = ObjectAtIndex(listArray, indexPath.row).toMap();
     if (auto* nav = navigationController())
         nav->pushViewController(detail, false);
-}
-
-QString MedicalHistoryListViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView*, ui::IndexPath)
-{
-    return QStringLiteral("删除");
-}
-
-void MedicalHistoryListViewController::commitEditingStyle(ui::TableView*, ui::EditingStyle style, ui::IndexPath indexPath)
-{
-    if (style != ui::EditingStyle::Delete)
-        return;
-    deletePost(ReadInteger(ObjectForKey(ObjectAtIndex(listArray, indexPath.row), QStringLiteral("id"))), indexPath);
 }

@@ -3,8 +3,7 @@
 #include "MedicationAddViewController.h"
 #include "RecordHelpers.h"
 
-#include "OKVNetRequest/OKVNetRequest.h"
-#include "Tools/ListShape.h"
+#include "Tools/Categories.h"
 
 #include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
@@ -18,39 +17,10 @@ constexpr int kFirstLineTag = 1;  // the six labels, top to bottom
 constexpr int kDeleteTag = 100;
 }  // namespace
 
-MedicationViewController::MedicationViewController() { setTitle(QStringLiteral("服药记录")); }
-
-void MedicationViewController::viewDidLoad()
+MedicationViewController::MedicationViewController()
+    : RecordListController({QStringLiteral("HT003005"), QStringLiteral("HT003016")})
 {
-    TalvoViewStyle::viewDidLoad();
-    const double w = records::screenWidth(), h = records::screenHeight();
-    auto* add = records::addBlueButton(view(), ui::Rect((w - 300) / 2, h - 114, 300, 42), QStringLiteral("添  加"));
-    add->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &MedicationViewController::addAct));
-}
-
-void MedicationViewController::viewWillAppear(bool animated)
-{
-    TalvoViewStyle::viewWillAppear(animated);
-    if (auto* nav = navigationController())
-        nav->setNavigationBarHidden(false, false);
-    postData();
-}
-
-void MedicationViewController::postData()
-{
-    lists::request(this,
-                   {{QStringLiteral("TX"), QStringLiteral("HT003005")},
-                    {QStringLiteral("page_no"), 1},
-                    {QStringLiteral("page_size"), 50000}},
-                   &MedicationViewController::listArray, nullptr,
-                   [](MedicationViewController& self, const lists::ListReply&) { self.showList(); });
-}
-
-void MedicationViewController::showList()
-{
-    if (!isViewLoaded())
-        return;
-    records::showRows(view(), listArray.isEmpty(), noDataLabel, TableList, records::screenHeight() - 119, this, this);
+    setTitle(QStringLiteral("服药记录"));
 }
 
 void MedicationViewController::addAct()
@@ -63,17 +33,8 @@ void MedicationViewController::addAct()
 
 void MedicationViewController::deleteAct(ui::Control* sender)
 {
-    const int row = sender->tag() - kDeleteTag;
-    deletePost(ReadInteger(ObjectForKey(ObjectAtIndex(listArray, row), QStringLiteral("id"))), ui::IndexPath{0, row});
+    deletePost(recordIdAt(sender->tag() - kDeleteTag));
 }
-
-void MedicationViewController::deletePost(qint64 recordId, ui::IndexPath)
-{
-    // The record goes by its id: a reload may have moved its row meanwhile.
-    records::deleteRecord(this, deleting, QStringLiteral("HT003016"), recordId, listArray, [this] { showList(); });
-}
-
-int MedicationViewController::numberOfRowsInSection(ui::TableView*, int) { return int(listArray.size()); }
 
 ui::TableViewCell* MedicationViewController::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {

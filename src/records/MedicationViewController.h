@@ -1,42 +1,21 @@
 #pragma once
 
-#include "RecordHelpers.h"
-
-#include "Tools/TalvoViewStyle.h"
-
-#include "ui/Label.h"
-#include "ui/TableView.h"
-
-#include <QPointer>
-#include <QVariantList>
+#include "RecordListController.h"
 
 namespace ui {
 class Control;
 }
 
-// The medication records: one card per medicine, deleted at one tap.
-class MedicationViewController : public TalvoViewStyle, public ui::TableViewDataSource, public ui::TableViewDelegate {
+// The medication records: one card per medicine, deleted at one tap on its "删除".
+class MedicationViewController : public RecordListController {
 public:
     MedicationViewController();
 
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-    void postData();
-    void addAct();
+    void addAct() override;
     void deleteAct(ui::Control* sender);
-    void deletePost(qint64 recordId, ui::IndexPath forRowAtIndexPath);
 
-    int numberOfRowsInSection(ui::TableView*, int) override;
     double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return 240; }
+    bool canEditRowAtIndexPath(ui::TableView*, ui::IndexPath) override { return false; }  // the card's own button
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
-
-    QVariantList listArray;
-    QPointer<ui::TableView> TableList;
-    QPointer<ui::Label> noDataLabel;
-    records::DeleteGuard deleting;
-
-private:
-    void showList();
 };

@@ -6,9 +6,7 @@
 #include "Tools/Categories.h"
 #include "Tools/ListShape.h"
 
-#include "ui/Bind.h"
 #include "ui/ClassRegistry.h"
-#include "ui/Dispatch.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -21,16 +19,17 @@ void MyRegisterController::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
     // Rows are 50 high; a step of its own would slide the footer over the last rows.
-    height = static_cast<qint64>(kRowHeight);
+    pager.rowHeight = kRowHeight;
+    // No api yet: a pull only waits for the page handed to requestFinished().
+    pager.ask = [this](int page) { pager.sending(page); };
 }
 
 void MyRegisterController::viewWillAppear(bool animated)
 {
     TalvoViewStyle::viewWillAppear(animated);
-    pageCount = 1;
-    _reloading = false;
-    if (_refreshHeaderView)
-        _refreshHeaderView->oruRefreshScrollViewDataSourceDidFinishedLoading(TableList, false);
+    pager.reset();
+    if (pager.footer)
+        pager.footer->oruRefreshScrollViewDataSourceDidFinishedLoading(TableList, false);
     Post();
 }
 
@@ -39,85 +38,29 @@ void MyRegisterController::Post()
     // The registration-records api is not part of this app yet; its first page would be asked for here.
 }
 
-void MyRegisterController::placeFooter()
-{
-    if (_refreshHeaderView)
-        _refreshHeaderView->setFrame(ui::Rect(0, double(ListArray.size() * height), 320, double(height)));
-}
-
 void MyRegisterController::requestFinished(int requestTag, const QVariantMap& returnDict)
 {
-    pageTatle = static_cast<qint32>(ReadInteger(ObjectForKey(returnDict, QStringLiteral("page_count"))));
+    const int total = int(ReadInteger(ObjectForKey(returnDict, QStringLiteral("page_count"))));
     const QVariantList list = ListForKey(returnDict);
-    if (requestTag == 1) {
-        ListArray = list;
-        if (!TableList) {
-            TableList = new ui::TableView(ui::Rect(0, 0, 320, reports::contentHeight()), ui::TableStyle::Plain);
-            TableList->setSeparatorStyle(ui::SeparatorStyle::None);
-            TableList->setBackgroundColor(Qt::transparent);
-            TableList->setDataSource(this);
-            TableList->setDelegate(this);
+    if (requestTag != 1) {
+        ListArray += list;
+        if (TableList && isViewLoaded()) {
+            TableList->reloadData();
+            pager.laterPage(TableList, int(ListArray.size()), total);
         }
-        TableList->reloadData();
-        if (!_refreshHeaderView && pageTatle >= 2) {
-            _refreshHeaderView = new OruRefreshTableHeaderView(ui::Rect(0, double(ListArray.size() * height), 320, 70));
-            _refreshHeaderView->setDelegate(this);
-            TableList->addSubview(_refreshHeaderView);
-        } else {
-            placeFooter();
-        }
-        if (_refreshHeaderView)
-            _refreshHeaderView->refreshLastUpdatedDate();
-        view()->addSubview(TableList);
         return;
     }
-
-    ListArray += list;
-    // The screen is only touched on the main thread, and only released there.
-    const auto show = ui::bind(this, [](MyRegisterController& s) {
-        if (!s.isViewLoaded())
-            return;
-        ui::dispatchAfter(0, ui::bind(&s, &MyRegisterController::doneLoadingTableViewData));
-        if (s.TableList)
-            s.TableList->reloadData();
-        s.placeFooter();
-    });
-    ui::dispatchBackground([show] { ui::dispatchMain(show); });
-}
-
-void MyRegisterController::reloadTableViewDataSource()
-{
-    _reloading = true;
-    if (pageCount < pageTatle)
-        ++pageCount;
-}
-
-void MyRegisterController::doneLoadingTableViewData()
-{
-    _reloading = false;
-    if (_refreshHeaderView && isViewLoaded())
-        _refreshHeaderView->oruRefreshScrollViewDataSourceDidFinishedLoading(TableList, pageCount >= pageTatle);
-}
-
-void MyRegisterController::oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) { reloadTableViewDataSource(); }
-
-bool MyRegisterController::oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) { return _reloading; }
-
-std::optional<QDateTime> MyRegisterController::oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*)
-{
-    return QDateTime::currentDateTime();
-}
-
-void MyRegisterController::scrollViewDidScroll(ui::ScrollView* scrollView)
-{
-    if (_refreshHeaderView)
-        _refreshHeaderView->oruRefreshScrollViewDidScroll(scrollView);
-}
-
-void MyRegisterController::scrollViewDidEndDragging(ui::ScrollView* scrollView, bool)
-{
-    if (_refreshHeaderView)
-        _refreshHeaderView->oruRefreshScrollViewDidEndDragging(scrollView);
+    ListArray = list;
+    if (!TableList) {
+        TableList = new ui::TableView(ui::Rect(0, 0, 320, reports::contentHeight()), ui::TableStyle::Plain);
+        TableList->setSeparatorStyle(ui::SeparatorStyle::None);
+        TableList->setBackgroundColor(Qt::transparent);
+        TableList->setDataSource(this);
+        TableList->setDelegate(this);
+    }
+    TableList->reloadData();
+    pager.firstPage(TableList, int(ListArray.size()), total);
+    view()->addSubview(TableList);
 }
 
 int MyRegisterController::numberOfRowsInSection(ui::TableView*, int) { return int(ListArray.size()); }

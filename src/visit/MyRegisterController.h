@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/OruRefreshTableHeaderView.h"
+#include "Tools/Pager.h"
 #include "Tools/TalvoViewStyle.h"
 
 #include "ui/TableView.h"
@@ -10,10 +10,7 @@
 
 // The patient's registration records, paged with the pull-up footer. No api serves them yet:
 // the screen fills itself only from replies handed to requestFinished().
-class MyRegisterController : public TalvoViewStyle,
-                             public ui::TableViewDataSource,
-                             public ui::TableViewDelegate,
-                             public OruRefreshTableHeaderDelegate {
+class MyRegisterController : public TalvoViewStyle, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     MyRegisterController();
 
@@ -23,15 +20,9 @@ public:
     void Post();
     // A records reply; requestTag is 1 for a first page, anything else for a further page.
     void requestFinished(int requestTag, const QVariantMap& returnDict);
-    void reloadTableViewDataSource();
-    void doneLoadingTableViewData();
 
-    void oruRefreshTableHeaderDidTriggerRefresh(OruRefreshTableHeaderView*) override;
-    bool oruRefreshTableHeaderDataSourceIsLoading(OruRefreshTableHeaderView*) override;
-    std::optional<QDateTime> oruRefreshTableHeaderDataSourceLastUpdated(OruRefreshTableHeaderView*) override;
-
-    void scrollViewDidScroll(ui::ScrollView* scrollView) override;
-    void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool willDecelerate) override;
+    void scrollViewDidScroll(ui::ScrollView* scrollView) override { pager.scrolled(scrollView); }
+    void scrollViewDidEndDragging(ui::ScrollView* scrollView, bool) override { pager.endDragging(scrollView); }
     int numberOfRowsInSection(ui::TableView*, int section) override;
     double heightForRowAtIndexPath(ui::TableView*, ui::IndexPath) override;
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView*, ui::IndexPath indexPath) override;
@@ -39,12 +30,5 @@ public:
 
     ui::TableView* TableList = nullptr;
     QVariantList ListArray;
-    OruRefreshTableHeaderView* _refreshHeaderView = nullptr;
-    qint64 height = 0;  // the row step that places the footer below the last row
-    qint32 pageCount = 1;
-    qint32 pageTatle = 0;
-    bool _reloading = false;
-
-private:
-    void placeFooter();
+    lists::Pager pager;
 };

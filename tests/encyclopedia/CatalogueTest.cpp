@@ -159,10 +159,10 @@ TEST_F(CatalogueTest, AClassOfMoreThanFiftyMedicinesGrowsAPageAtEachPullUp)
     list->classid = 602;
     s = open(list);
     ui::TableView* table = list->TableList;
-    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == 50 && list->_refreshHeaderView; }));
+    ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == 50 && list->pager.footer; }));
     settle();
     EXPECT_EQ(api.count("Z008006"), 1);  // nothing more until the patient asks
-    EXPECT_EQ(list->_refreshHeaderView->frame().top(), 50 * 46);
+    EXPECT_EQ(list->pager.footer->frame().top(), 50 * 46);
 
     for (int rows : {100, 120}) {
         encyclopediatest::dragUpPastTheEnd(table);
@@ -172,10 +172,10 @@ TEST_F(CatalogueTest, AClassOfMoreThanFiftyMedicinesGrowsAPageAtEachPullUp)
         EXPECT_EQ(asked.value("page_no").toInt(), rows == 100 ? 2 : 3);
         EXPECT_EQ(asked.value("class_id").toInt(), 602);
         EXPECT_EQ(StringForKey(list->list_data_array.at(rows - 1).toMap(), "name"), QStringLiteral("抗菌药%1").arg(rows - 1));
-        EXPECT_EQ(list->_refreshHeaderView->frame().top(), rows * 46);
+        EXPECT_EQ(list->pager.footer->frame().top(), rows * 46);
     }
-    EXPECT_EQ(list->_refreshHeaderView->statusLabel()->text(), QStringLiteral("加载完毕"));
-    EXPECT_EQ(list->_refreshHeaderView->lastUpdatedLabel()->text(), QStringLiteral("已经加载全部数据"));
+    EXPECT_EQ(list->pager.footer->statusLabel()->text(), QStringLiteral("加载完毕"));
+    EXPECT_EQ(list->pager.footer->lastUpdatedLabel()->text(), QStringLiteral("已经加载全部数据"));
     encyclopediatest::dragUpPastTheEnd(table);
     EXPECT_EQ(api.count("Z008006"), 3);
 
@@ -209,11 +209,11 @@ TEST_F(CatalogueTest, AServerThatNeverStopsIsHeldAtTheBoundAndTheFooterSaysSo)
     flickToTheEnd();
     ASSERT_TRUE(waitUntil([&] { return table->numberOfRowsInSection(0) == CatalogueListController::kMostRows; }, 60000));
     settle();
-    EXPECT_EQ(list->_refreshHeaderView->statusLabel()->text(), CatalogueListController::boundText());
-    EXPECT_TRUE(isShown(list->_refreshHeaderView->statusLabel()));
+    EXPECT_EQ(list->pager.footer->statusLabel()->text(), CatalogueListController::boundText());
+    EXPECT_TRUE(isShown(list->pager.footer->statusLabel()));
     flickToTheEnd();
     EXPECT_EQ(api.count("Z008006"), 2);
-    EXPECT_EQ(list->_refreshHeaderView->statusLabel()->text(), CatalogueListController::boundText());
+    EXPECT_EQ(list->pager.footer->statusLabel()->text(), CatalogueListController::boundText());
 }
 
 TEST_F(CatalogueTest, MedicineSearchPagesWithTheSameWord)
@@ -325,7 +325,7 @@ TEST_F(CatalogueTest, FirstaidClassIdAsTextIsSentAsANumber)
     EXPECT_TRUE(sentJson(api.last("Z005002")).value("class_id").isDouble());
     EXPECT_EQ(sentJson(api.last("Z005002")).value("class_id").toInt(), 12);
     ASSERT_TRUE(waitUntil([&] { return articles->detailArray.size() == 1; }));
-    EXPECT_EQ(articles->_refreshHeaderView, nullptr);
+    EXPECT_FALSE(articles->pager.footer);
 }
 
 TEST(FirstaidArticle, RelativePicturesResolveAgainstTheArticleAddress)

@@ -58,7 +58,7 @@ protected:
 
     static QString footerStatus(PagedListController& list)
     {
-        return list._refreshHeaderView ? list._refreshHeaderView->statusLabel()->text() : QString();
+        return list.pager.footer ? list.pager.footer->statusLabel()->text() : QString();
     }
 
     QList<int> pagesAsked(const QString& tx)
@@ -81,18 +81,18 @@ TEST_F(PagedListTest, PagesUntilTheLastAndThenAsksNothing)
     EXPECT_EQ(first.value("class_id").toInt(), 37);
     EXPECT_TRUE(first.value("page_no").isDouble());
     EXPECT_EQ(first.value("page_size").toInt(), 20);
-    ASSERT_NE(list->_refreshHeaderView, nullptr);
-    EXPECT_EQ(list->_refreshHeaderView->frame().y(), 20 * 46);
+    ASSERT_TRUE(list->pager.footer);
+    EXPECT_EQ(list->pager.footer->frame().y(), 20 * 46);
     EXPECT_EQ(list->TableList->superview(), list->view());
 
     pullUp(*list);
     ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 40; }));
-    EXPECT_EQ(list->_refreshHeaderView->frame().y(), 40 * 46);
+    EXPECT_EQ(list->pager.footer->frame().y(), 40 * 46);
     EXPECT_TRUE(waitUntil([&] { return footerStatus(*list) == QStringLiteral("上拉即可更新..."); }));
     pullUp(*list);
     ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 60; }));
     EXPECT_TRUE(waitUntil([&] { return footerStatus(*list) == QStringLiteral("加载完毕"); }));
-    EXPECT_EQ(list->_refreshHeaderView->lastUpdatedLabel()->text(), QStringLiteral("已经加载全部数据"));
+    EXPECT_EQ(list->pager.footer->lastUpdatedLabel()->text(), QStringLiteral("已经加载全部数据"));
     // Rows keep the server's order, page after page.
     EXPECT_EQ(ObjectForKey(list->detailArray.at(20).toMap(), "id").toInt(), 200);
     EXPECT_EQ(ObjectForKey(list->detailArray.at(59).toMap(), "id").toInt(), 319);
@@ -110,7 +110,7 @@ TEST_F(PagedListTest, OnePageOrNoCountShowsNoFooter)
         api.script("Z001003", pagedServer(5, count));
         auto list = openList<FacultyDiseaseListController>([](auto& l) { l.classId = 1; });
         ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 5; }));
-        EXPECT_EQ(list->_refreshHeaderView, nullptr) << count.toString().toStdString();
+        EXPECT_FALSE(list->pager.footer) << count.toString().toStdString();
         pullUp(*list);
         settle();
         EXPECT_EQ(api.count("Z001003"), 1);
@@ -128,7 +128,7 @@ TEST_F(PagedListTest, AFailedMiddlePageIsAskedAgainByTheNextPull)
     pullUp(*list);
     ASSERT_TRUE(waitUntil([&] { return !list->isPageInFlight() && api.count("Z001003") == 2; }));
     EXPECT_EQ(list->detailArray.size(), 20);
-    EXPECT_EQ(list->pageCount, 1);
+    EXPECT_EQ(list->pager.pageCount, 1);
     EXPECT_TRUE(waitUntil([&] { return footerStatus(*list) == QStringLiteral("上拉即可更新..."); }));
 
     pullUp(*list);
@@ -229,12 +229,12 @@ TEST_F(PagedListTest, SpinnerFormRecoversFromAFailureAndStopsAtTheEnd)
     EXPECT_EQ(first.value("page_size").toString(), QStringLiteral("20"));
     // The failure stops the indicator and lets the next pull ask again.
     ASSERT_TRUE(waitUntil([&] { return !list->ActivityIndicator->isAnimating(); }));
-    EXPECT_FALSE(list->_reloading);
+    EXPECT_FALSE(list->pager.loading);
     EXPECT_EQ(list->detailArray.size(), 0);
 
     pullUp(*list);
     ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 20; }));
-    EXPECT_FALSE(list->_refreshHeaderView->isHidden());
+    EXPECT_FALSE(list->pager.footer->isHidden());
     pullUp(*list);
     ASSERT_TRUE(waitUntil([&] { return list->detailArray.size() == 40; }));
     EXPECT_TRUE(waitUntil([&] { return footerStatus(*list) == QStringLiteral("加载完毕"); }));

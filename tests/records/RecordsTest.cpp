@@ -121,7 +121,9 @@ TEST_F(RecordsTest, HistoryListShowsKindsDeletesByIdAndFallsBackToNoData)
                           QVariantMap{{"id", kBigId}, {"type", "2"}, {"time", "2015-07-02"}, {"name", QStringLiteral("青霉素")}},
                           QVariantMap{{"id", 9}, {"type", 5}, {"time", "2012-10-20"}, {"name", QStringLiteral("阑尾切除术")}}}));
     auto list = push(std::make_shared<MedicalHistoryListViewController>());
-    ASSERT_TRUE(waitUntil([&] { return api.count(QStringLiteral("HT003004")) == 2 && list->TableList; }));
+    ASSERT_TRUE(waitUntil([&] { return list->TableList; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(api.count(QStringLiteral("HT003004")), 1);  // asked once as the list appears
     const QVariantMap asked = api.last(QStringLiteral("HT003004"))->envelope;
     EXPECT_NE(asked.value("page_no").typeId(), QMetaType::QString);  // JSON numbers
     EXPECT_EQ(asked.value("page_size").toInt(), 50000);

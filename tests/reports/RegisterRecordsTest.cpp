@@ -57,7 +57,7 @@ TEST_F(RegisterRecordsTest, OpensEmptyAndAsksNothing)
     settle();
     EXPECT_EQ(list->TableList, nullptr);
     EXPECT_EQ(api.count(), 0);
-    EXPECT_EQ(list->pageCount, 1);
+    EXPECT_EQ(list->pager.pageCount, 1);
 }
 
 TEST_F(RegisterRecordsTest, FooterOnlyWhenThereAreMorePages)
@@ -67,41 +67,40 @@ TEST_F(RegisterRecordsTest, FooterOnlyWhenThereAreMorePages)
     ASSERT_NE(list->TableList, nullptr);
     EXPECT_TRUE(isShown(list->TableList));
     EXPECT_EQ(list->TableList->numberOfRowsInSection(0), 3);
-    EXPECT_EQ(list->_refreshHeaderView, nullptr);
+    EXPECT_FALSE(list->pager.footer);
 
     auto other = std::make_shared<MyRegisterController>();
     s.nav->pushViewController(other, false);
     other->requestFinished(1, {{"page_count", "3"}, {"list", records(0, 4)}});
-    ASSERT_NE(other->_refreshHeaderView, nullptr);
+    ASSERT_TRUE(other->pager.footer);
     // Directly below the last row.
-    EXPECT_EQ(other->_refreshHeaderView->frame().y(), other->TableList->rectForRowAtIndexPath({0, 3}).bottom());
-    EXPECT_EQ(other->_refreshHeaderView->frame().height(), 70);
-    EXPECT_EQ(other->pageTatle, 3);
+    EXPECT_EQ(other->pager.footer->frame().y(), other->TableList->rectForRowAtIndexPath({0, 3}).bottom());
+    EXPECT_EQ(other->pager.footer->frame().height(), 70);
+    EXPECT_EQ(other->pager.pageTotal, 3);
 }
 
 TEST_F(RegisterRecordsTest, PullingUpPagesUntilEverythingIsLoaded)
 {
     openList();
     list->requestFinished(1, {{"page_count", 2}, {"list", records(0, 10)}});
-    ASSERT_NE(list->_refreshHeaderView, nullptr);
+    ASSERT_TRUE(list->pager.footer);
 
     pullUp();
-    EXPECT_EQ(list->pageCount, 2);
-    EXPECT_TRUE(list->_reloading);
-    EXPECT_EQ(list->_refreshHeaderView->state(), OruRefreshView::Loading);
+    EXPECT_TRUE(list->pager.loading);
+    EXPECT_EQ(list->pager.footer->state(), OruRefreshView::Loading);
     pullUp();  // a load runs: nothing more
-    EXPECT_EQ(list->pageCount, 2);
+    EXPECT_EQ(list->pager.pageCount, 1);  // moves on when the page has come
 
     list->requestFinished(2, {{"page_count", 2}, {"list", records(10, 5)}});
-    ASSERT_TRUE(waitUntil([&] { return !list->_reloading; }));
+    ASSERT_TRUE(waitUntil([&] { return !list->pager.loading; }));
     EXPECT_EQ(list->TableList->numberOfRowsInSection(0), 15);
-    EXPECT_EQ(list->_refreshHeaderView->frame().y(), list->TableList->rectForRowAtIndexPath({0, 14}).bottom());
-    EXPECT_EQ(list->_refreshHeaderView->statusLabel()->text(), QStringLiteral("加载完毕"));
-    EXPECT_EQ(list->_refreshHeaderView->lastUpdatedLabel()->text(), QStringLiteral("已经加载全部数据"));
+    EXPECT_EQ(list->pager.footer->frame().y(), list->TableList->rectForRowAtIndexPath({0, 14}).bottom());
+    EXPECT_EQ(list->pager.footer->statusLabel()->text(), QStringLiteral("加载完毕"));
+    EXPECT_EQ(list->pager.footer->lastUpdatedLabel()->text(), QStringLiteral("已经加载全部数据"));
 
     // Past the last page the count stays put.
     pullUp();
-    EXPECT_EQ(list->pageCount, 2);
+    EXPECT_EQ(list->pager.pageCount, 2);
 }
 
 TEST_F(RegisterRecordsTest, TappingARecordOpensItsReceipt)

@@ -129,9 +129,8 @@ TEST_F(NewsTest, HeadlineAndRowsOfATab)
     EXPECT_EQ(findAll<ui::Label>(longRow->contentView()).at(1)->shownLines().size(), 2);
 
     grab(window(), "webcontent_news_tab1");
-    // One page in all: the footer stays hidden and a pull asks nothing.
-    EXPECT_TRUE(tab.RefreshView->isHidden());
-    EXPECT_TRUE(tab.Reloading);
+    // One page in all: no footer, and a pull asks nothing.
+    EXPECT_FALSE(tab.pager.footer);
     tab.TableView->beginDragging();
     tab.TableView->dragTo(ui::Point(0, 200));
     tab.TableView->endDragging();
@@ -143,8 +142,9 @@ TEST_F(NewsTest, APullAsksTheNextPageUntilTheLast)
 {
     auto news = openNews(articles(3), 2);
     ArticleDetailController& tab = *news->vc1;
-    EXPECT_FALSE(tab.RefreshView->isHidden());
-    EXPECT_FALSE(tab.Reloading);
+    ASSERT_TRUE(tab.pager.footer);
+    EXPECT_FALSE(tab.pager.footer->isHidden());
+    EXPECT_FALSE(tab.pager.loading);
     api.script("Z002001", ok({{"list", articles(2, 100)}, {"page_count", 2}}));
     tab.TableView->beginDragging();
     tab.TableView->dragTo(ui::Point(0, 200));
@@ -152,8 +152,8 @@ TEST_F(NewsTest, APullAsksTheNextPageUntilTheLast)
     ASSERT_TRUE(waitUntil([&] { return tab.TArray.size() == 5; }));
     EXPECT_EQ(sentJson(api.last("Z002001")).value("page_no").toString(), "2");
     EXPECT_EQ(tab.TArray.at(3).toMap().value("id").toInt(), 100);
-    EXPECT_EQ(tab.RefreshView->statusLabel()->text(), QStringLiteral("加载完毕"));
-    EXPECT_EQ(tab.RefreshView->frame().y(), tab.TableView->contentSize().height());
+    EXPECT_EQ(tab.pager.footer->statusLabel()->text(), QStringLiteral("加载完毕"));
+    EXPECT_EQ(tab.pager.footer->frame().y(), tab.TableView->contentSize().height());
     tab.TableView->beginDragging();
     tab.TableView->dragTo(ui::Point(0, 300));
     tab.TableView->endDragging();

@@ -71,7 +71,7 @@ TEST_F(WebContentWalk, ReadsATopicAndAnArticleOfAnotherTab)
     ASSERT_TRUE(news);
     ArticleDetailController& topics = *news->vc1;
     ASSERT_TRUE(waitUntil([&] { return topics.TArray.size() == 20 && news->vc8->TArray.size() == 6; }));
-    EXPECT_FALSE(topics.RefreshView->isHidden());  // 25 topics: a second page waits
+    EXPECT_TRUE(topics.pager.footer && !topics.pager.footer->isHidden());  // 25 topics: a second page waits
     ASSERT_TRUE(waitUntil([&] { return !ui::ImageCache::cached(QUrl(topics.TArray.at(0).toMap().value("big_photo").toString())).isNull(); }));
     settle();
     grab(nav->view(), "webcontent_walk_news");
