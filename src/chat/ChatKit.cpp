@@ -24,7 +24,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-namespace consult {
+namespace chat {
 
 void push(ui::ViewController* from, std::shared_ptr<ui::ViewController> next, bool animated)
 {
@@ -274,4 +274,4 @@ void scrollToEnd(ui::TableView* table)
         table->setContentOffset(ui::Point(0, overflow), false);
 }
 
-}  // namespace consult
+}  // namespace chat

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-namespace consult {
+namespace chat {
 
 using look::themeBlue;  // buttons, tab titles, indicators
 
@@ -116,4 +116,4 @@ QVariantMap threadRequest(qint64 id, int page, int pageSize, const QVariant& tim
 // Scrolls a table so that its content ends at its bottom edge (when it is taller).
 void scrollToEnd(ui::TableView* table);
 
-}  // namespace consult
+}  // namespace chat

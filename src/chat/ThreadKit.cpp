@@ -11,7 +11,7 @@
 #include "look/Look.h"
 
 
-namespace consult {
+namespace chat {
 
 QSizeF measuredText(const QString& text)
 {
@@ -58,9 +58,9 @@ double threadRowHeight(const QVariantMap& row, bool head)
 void drawThreadRow(ui::View* canvas, const QVariantMap& row, bool head, int index, VoiceRoad& voice,
                    const ui::Control::Action& onPicture, const ui::Control::Action& onVoice)
 {
-    const bool right = !head && consult::isRightSide(row);
+    const bool right = !head && chat::isRightSide(row);
     const QString type = head ? QString() : typeOf(row);
-    consult::addSpeakerIcon(canvas, right);
+    chat::addSpeakerIcon(canvas, right);
 
     const QString text = head ? StringForKey(row, QStringLiteral("question"))
                               : (type == QLatin1String("00") ? StringForKey(row, QStringLiteral("content")) : QString());
@@ -69,15 +69,15 @@ void drawThreadRow(ui::View* canvas, const QVariantMap& row, bool head, int inde
     const bool textual = head || type == QLatin1String("00") || !QStringList{"01", "02", "03", "05"}.contains(type);
     if (right) {
         if (type == QLatin1String("05"))
-            consult::addBubble(canvas, ui::Rect(320 - 60 - 60, 10, 60, 40), true);
+            chat::addBubble(canvas, ui::Rect(320 - 60 - 60, 10, 60, 40), true);
         else if (textual && !text.isEmpty())
-            consult::addBubble(canvas, ui::Rect(320 - 45 - (w + 15), 10, w + 15, h + 15), true);
+            chat::addBubble(canvas, ui::Rect(320 - 45 - (w + 15), 10, w + 15, h + 15), true);
     } else if (head || type == QLatin1String("00")) {
-        consult::addBubble(canvas, ui::Rect(45, 10, w + 15, h + 15), false);
+        chat::addBubble(canvas, ui::Rect(45, 10, w + 15, h + 15), false);
     } else if (type == QLatin1String("01")) {
-        consult::addBubble(canvas, ui::Rect(45, 10, 60, 64), false);
+        chat::addBubble(canvas, ui::Rect(45, 10, 60, 64), false);
     } else if (type == QLatin1String("02") || type == QLatin1String("03")) {
-        consult::addBubble(canvas, ui::Rect(45, 10, 60, 72), false);
+        chat::addBubble(canvas, ui::Rect(45, 10, 60, 72), false);
     }
     if (!text.isEmpty()) {
         // Centred in the bubble's body: the tail takes 7 points of its side.
@@ -233,7 +233,7 @@ void InputBar::place(ui::TableView* table, double bottom, double lift, bool pane
             if (--motion->moving > 0 || !motion->scrollAfter)
                 return;
             motion->scrollAfter = false;
-            consult::scrollToEnd(motion->table);
+            chat::scrollToEnd(motion->table);
         },
         ui::AnimationCurve::EaseOut);
 }
@@ -264,7 +264,7 @@ void InputBar::scrollToEnd(ui::TableView* table)
         motion_->scrollAfter = true;
         return;
     }
-    consult::scrollToEnd(table);
+    chat::scrollToEnd(table);
 }
 
 void PictureViewer::show(ui::ViewController* screen, const QUrl& address)
@@ -300,4 +300,4 @@ void PictureViewer::close()
     background = nullptr;
 }
 
-}  // namespace consult
+}  // namespace chat

@@ -20,7 +20,7 @@
 #include <QVariantMap>
 #include <memory>
 
-namespace consult {
+namespace chat {
 
 // A text in 16-point type wrapped at 220 points as a label wraps it; the width at most 220.
 // What is measured (and what a bubble shows) is the text's shown part, lists::shownText(): a
@@ -106,4 +106,4 @@ public:
     QPointer<ui::ImageView> image;
 };
 
-}  // namespace consult
+}  // namespace chat

@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-namespace consult {
+namespace chat {
 
 namespace {
 constexpr int kIconTag = 1111;
@@ -145,4 +145,4 @@ void VoiceRoad::arrived(quint64 ticket, const QString& wavPath, std::shared_ptr<
     _player->play();
 }
 
-}  // namespace consult
+}  // namespace chat

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <memory>
 
-namespace consult {
+namespace chat {
 
 // The voice messages of a screen: a tap on a voice button fetches the AMR file, converts it to
 // WAV and plays it, with the icon animating meanwhile; a tap while one plays only stops it.
@@ -50,4 +50,4 @@ private:
     std::shared_ptr<void> folder_;  // the files of the playback under way
 };
 
-}  // namespace consult
+}  // namespace chat

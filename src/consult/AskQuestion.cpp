@@ -76,8 +76,8 @@ void AskQuestion::viewDidLoad()
     submitButton = view()->add<ui::Button>(ui::Rect(10, 360, 300, 45));
     submitButton->setTitle(QStringLiteral("咨  询"));
     submitButton->setTitleFont(ui::boldSystemFont(20));
-    submitButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()));
-    submitButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()), ui::ControlState::Highlighted);
+    submitButton->setBackgroundImage(ui::Image::withColor(chat::themeBlue()));
+    submitButton->setBackgroundImage(ui::Image::withColor(chat::themeBlue()), ui::ControlState::Highlighted);
     submitButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &AskQuestion::Press));
 }
 
@@ -114,7 +114,7 @@ void AskQuestion::textViewDidChange(ui::TextView* textView)
     const QString text = textView->text();
     label->setHidden(!text.isEmpty());
     // While a syllable is being composed the count waits for the characters it becomes.
-    if (consult::isComposing(textView) || text.size() <= kLimit) {
+    if (chat::isComposing(textView) || text.size() <= kLimit) {
         number_label->setText(QStringLiteral("%1/500").arg(std::max<qsizetype>(0, kLimit - text.size())));
         return;
     }
@@ -128,16 +128,16 @@ void AskQuestion::Agree_y_n()
     agreeButton->setImage(ui::Image::named(agree_state ? QStringLiteral("login4.png") : QStringLiteral("login3.png")));
 }
 
-void AskQuestion::Agree_content() { consult::push(this, std::make_shared<ExpertOnlineAgree>()); }
+void AskQuestion::Agree_content() { chat::push(this, std::make_shared<ExpertOnlineAgree>()); }
 
 void AskQuestion::Add_pic()
 {
     if (image_array.size() >= 3)
         return alert(QStringLiteral("最多上传3张图片"));
-    consult::askForPicture(ui::bind(this, &AskQuestion::upload));
+    chat::askForPicture(ui::bind(this, &AskQuestion::upload));
 }
 
-void AskQuestion::choose(consult::PictureSource source) { consult::pickFrom(this, source, ui::bind(this, &AskQuestion::upload)); }
+void AskQuestion::choose(chat::PictureSource source) { chat::pickFrom(this, source, ui::bind(this, &AskQuestion::upload)); }
 
 void AskQuestion::upload(const ui::Image& picture)
 {
@@ -145,7 +145,7 @@ void AskQuestion::upload(const ui::Image& picture)
         return;
     uploading = true;
     auto self = sharedAs<AskQuestion>();
-    consult::uploadPicture(picture, [self, picture](const std::optional<QVariantMap>& reply) { self->uploaded(picture, reply); });
+    chat::uploadPicture(picture, [self, picture](const std::optional<QVariantMap>& reply) { self->uploaded(picture, reply); });
 }
 
 void AskQuestion::uploaded(const ui::Image& picture, const std::optional<QVariantMap>& reply)

@@ -23,7 +23,7 @@ public:
     void Add_pic();
     void expert_online_delete(ui::Control* sender);
     void Press();
-    void choose(consult::PictureSource source);
+    void choose(chat::PictureSource source);
     void redrawPictures();
 
     void textViewDidBeginEditing(ui::TextView*) override;

@@ -57,8 +57,8 @@ void ExpertOnlinComment::viewDidLoad()
         commentButton = all_scrollView->add<ui::Button>(ui::Rect(10, H - 120, 300, 45));
         commentButton->setTitle(QStringLiteral("评  论"));
         commentButton->setTitleFont(ui::boldSystemFont(20));
-        commentButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()));
-        commentButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()), ui::ControlState::Highlighted);
+        commentButton->setBackgroundImage(ui::Image::withColor(chat::themeBlue()));
+        commentButton->setBackgroundImage(ui::Image::withColor(chat::themeBlue()), ui::ControlState::Highlighted);
         commentButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(this, &ExpertOnlinComment::Press));
     }
     if (ReadInteger(type_) == 1) {
@@ -96,7 +96,7 @@ void ExpertOnlinComment::askPage(int page)
     }
     auto self = sharedAs<ExpertOnlinComment>();
     OKVNetRequest::request()->setOKVPostDict(
-        consult::threadRequest(Id_, page, 20, time),
+        chat::threadRequest(Id_, page, 20, time),
         okv::Screen,
         [self, page](const QVariantMap& reply) {
             const QVariantList items = ListForKey(reply, QStringLiteral("consult"));
@@ -113,7 +113,7 @@ void ExpertOnlinComment::askPage(int page)
             rows += page == 1 ? items : self->list_data_array;
             // The rows are measured off the main thread; the thread shows once they are.
             const auto height = [head](const QVariantList& all, int i) {
-                return consult::threadRowHeight(ObjectAtIndex(all, i).toMap(), head && i == 0);
+                return chat::threadRowHeight(ObjectAtIndex(all, i).toMap(), head && i == 0);
             };
             self->heights.measure(self.get(), rows, height, [reply, page, pages, rows, head](ExpertOnlinComment& s) {
                 s.dic1 = reply;
@@ -184,7 +184,7 @@ double ExpertOnlinComment::heightForRowAtIndexPath(ui::TableView*, ui::IndexPath
 {
     if (indexPath.row < heights.count())
         return heights.at(indexPath.row);
-    return consult::threadRowHeight(ObjectAtIndex(list_data_array, indexPath.row).toMap(), headIsIn() && indexPath.row == 0);
+    return chat::threadRowHeight(ObjectAtIndex(list_data_array, indexPath.row).toMap(), headIsIn() && indexPath.row == 0);
 }
 
 std::vector<double> ExpertOnlinComment::heightsForRowsInSection(ui::TableView*, int)
@@ -199,13 +199,13 @@ ui::TableViewCell* ExpertOnlinComment::cellForRowAtIndexPath(ui::TableView* tabl
         cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("threadRow"));
     cell->setFrame(ui::Rect(0, 0, 320, heightForRowAtIndexPath(tableView, indexPath)));
     cell->setSelectionStyle(ui::SelectionStyle::None);
-    consult::drawThreadRow(consult::canvas(cell), ObjectAtIndex(list_data_array, indexPath.row).toMap(),
+    chat::drawThreadRow(chat::canvas(cell), ObjectAtIndex(list_data_array, indexPath.row).toMap(),
                            headIsIn() && indexPath.row == 0, indexPath.row, *voice, ui::bind(this, &ExpertOnlinComment::pic),
                            ui::bind(this, &ExpertOnlinComment::playSound));
     return cell;
 }
 
-void ExpertOnlinComment::changePosition() { consult::scrollToEnd(TableList); }
+void ExpertOnlinComment::changePosition() { chat::scrollToEnd(TableList); }
 
 void ExpertOnlinComment::star(ui::Control* sender)
 {
@@ -284,7 +284,7 @@ void ExpertOnlinComment::clickedButtonAtIndex(ui::AlertView* alertView, int)
 void ExpertOnlinComment::pic(ui::Control* sender)
 {
     if (sender)
-        viewer.show(this, QUrl(consult::pictureAddress(list_data_array, headIsIn(), sender->tag())));
+        viewer.show(this, QUrl(chat::pictureAddress(list_data_array, headIsIn(), sender->tag())));
 }
 
 void ExpertOnlinComment::playSound(ui::Control* sender)

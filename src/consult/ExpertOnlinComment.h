@@ -17,7 +17,7 @@
 // A finished consultation: the thread (older pages by pulling down) and, unless in history
 // mode, the rating of the doctor with five stars and a comment.
 class ExpertOnlinComment : public TalvoViewStyle,
-                           public consult::QuestionScreen,
+                           public chat::QuestionScreen,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public ui::TextViewDelegate,
@@ -78,8 +78,8 @@ public:
     QPointer<ui::Label> label;
     QPointer<ui::Button> commentButton;
     std::vector<QPointer<ui::Button>> stars;
-    std::shared_ptr<consult::VoiceRoad> voice = std::make_shared<consult::VoiceRoad>();
-    consult::PictureViewer viewer;
+    std::shared_ptr<chat::VoiceRoad> voice = std::make_shared<chat::VoiceRoad>();
+    chat::PictureViewer viewer;
 
 private:
     void askPage(int page);

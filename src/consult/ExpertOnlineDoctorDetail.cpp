@@ -130,10 +130,10 @@ ui::TableViewCell* ExpertOnlineDoctorDetail::cellForRowAtIndexPath(ui::TableView
     const QVariantMap doctor = ObjectForKey(dic, QStringLiteral("doctor")).toMap();
     static const QStringList kinds{QStringLiteral("doctorHead"), QStringLiteral("heading"), QStringLiteral("intro"),
                                    QStringLiteral("heading"), QStringLiteral("comment")};
-    auto* cell = consult::rowCell(tableView, kinds[std::min(r, 4)], height,
+    auto* cell = chat::rowCell(tableView, kinds[std::min(r, 4)], height,
                                   r >= 4 ? QStringLiteral("common_cellbackground.png") : QString(),
                                   r >= 4 ? QStringLiteral("common_cellbackground.png") : QString());
-    ui::View* row = consult::canvas(cell);
+    ui::View* row = chat::canvas(cell);
     cell->setBackgroundColor(ui::rgb(239, 254, 255));
     if (r == 0) {
         auto* photo = row->add<ui::ImageView>(ui::Rect(10, 15, 70, 70));
@@ -154,7 +154,7 @@ ui::TableViewCell* ExpertOnlineDoctorDetail::cellForRowAtIndexPath(ui::TableView
         position->setFont(ui::systemFont(14));
         position->setTextColor(ui::rgb(175, 175, 175));
         auto* score = row->add<ui::StarRatingView>(ui::Rect(95, 64, 110, 22));
-        score->setScore(consult::stars(ObjectForKey(doctor, QStringLiteral("score"))));
+        score->setScore(chat::stars(ObjectForKey(doctor, QStringLiteral("score"))));
     } else if (r == 1 || r == 3) {
         auto* head = row->add<ui::ImageView>(ui::Rect(0, 0, 320, 21));
         head->setImage(ui::Image::named(QStringLiteral("qmtt_text_head.png")));
@@ -174,7 +174,7 @@ ui::TableViewCell* ExpertOnlineDoctorDetail::cellForRowAtIndexPath(ui::TableView
         user->setText(StringForKey(c, QStringLiteral("user_name")));
         user->setFont(ui::systemFont(14));
         auto* score = row->add<ui::StarRatingView>(ui::Rect(125, 7, 80, 16));
-        score->setScore(consult::stars(ObjectForKey(c, QStringLiteral("score"))));
+        score->setScore(chat::stars(ObjectForKey(c, QStringLiteral("score"))));
         auto* content = row->add<ui::Label>(ui::Rect(10, 27, 300, height - 50));
         content->setText(StringForKey(c, QStringLiteral("content")));
         content->setFont(ui::systemFont(15));

@@ -63,9 +63,9 @@ int ExpertOnlineDoctorList::numberOfRowsInSection(ui::TableView*, int) { return 
 ui::TableViewCell* ExpertOnlineDoctorList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap doctor = ObjectAtIndex(rows, indexPath.row).toMap();
-    auto* cell = consult::rowCell(tableView, QStringLiteral("doctorCell"), 80, QStringLiteral("common_cellbackground.png"),
+    auto* cell = chat::rowCell(tableView, QStringLiteral("doctorCell"), 80, QStringLiteral("common_cellbackground.png"),
                                   QStringLiteral("touch_background.png"));
-    ui::View* row = consult::canvas(cell);
+    ui::View* row = chat::canvas(cell);
 
     auto* photo = row->add<ui::ImageView>(ui::Rect(10, 10, 45, 60));
     photo->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -90,7 +90,7 @@ ui::TableViewCell* ExpertOnlineDoctorList::cellForRowAtIndexPath(ui::TableView* 
     position->setTextColor(ui::rgb(175, 175, 175));
 
     auto* score = row->add<ui::StarRatingView>(ui::Rect(65, 32, 55, 11));
-    score->setScore(consult::stars(ObjectForKey(doctor, QStringLiteral("score"))));
+    score->setScore(chat::stars(ObjectForKey(doctor, QStringLiteral("score"))));
 
     auto* intro = row->add<ui::Label>(ui::Rect(65, 45, 220, 32));
     intro->setText(StringForKey(doctor, QStringLiteral("introduction")));
@@ -110,5 +110,5 @@ void ExpertOnlineDoctorList::didSelectRowAtIndexPath(ui::TableView* tableView, u
     auto next = std::make_shared<ExpertsOnlineViewController>();
     next->setId(ReadInteger(ObjectForKey(doctor, QStringLiteral("user_id"))));
     next->setTitle(StringForKey(doctor, QStringLiteral("name")));
-    consult::push(this, next);
+    chat::push(this, next);
 }

@@ -64,9 +64,9 @@ int ExpertOnlineFacultyList::numberOfRowsInSection(ui::TableView*, int) { return
 
 ui::TableViewCell* ExpertOnlineFacultyList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
-    auto* cell = consult::rowCell(tableView, QStringLiteral("facultyCell"), 46, QStringLiteral("common_cellbackground.png"),
+    auto* cell = chat::rowCell(tableView, QStringLiteral("facultyCell"), 46, QStringLiteral("common_cellbackground.png"),
                                   QStringLiteral("touch_background.png"));
-    ui::View* row = consult::canvas(cell);
+    ui::View* row = chat::canvas(cell);
     auto* name = row->add<ui::Label>(ui::Rect(15, 0, 260, 46));
     name->setText(StringForKey(ObjectAtIndex(rows, indexPath.row).toMap(), QStringLiteral("name")));
     name->setFont(ui::boldSystemFont(20));
@@ -82,7 +82,7 @@ void ExpertOnlineFacultyList::didSelectRowAtIndexPath(ui::TableView* tableView, 
     auto next = std::make_shared<ExpertOnlineDoctorList>();
     next->setTitle(QStringLiteral("医生列表"));
     next->setFaculty_id(ReadInteger(ObjectForKey(ObjectAtIndex(rows, indexPath.row).toMap(), QStringLiteral("id"))));
-    consult::push(this, next);
+    chat::push(this, next);
 }
 
 UI_REGISTER_CLASS(ExpertOnlineFacultyList)

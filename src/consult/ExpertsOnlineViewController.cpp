@@ -114,26 +114,26 @@ void ExpertsOnlineViewController::Action()
 void ExpertsOnlineViewController::my_button()
 {
     if (!loginFlag)
-        return consult::presentLogin(this);
+        return chat::presentLogin(this);
     auto next = std::make_shared<QuestionOnlineHistory>();
     next->setFlag(1);
     next->setTitle(QStringLiteral("问题咨询记录"));
-    consult::push(this, next);
+    chat::push(this, next);
 }
 
 void ExpertsOnlineViewController::changeView(const QVariant& object, int flag)
 {
     if (flag == 1) {
         if (!loginFlag)
-            return consult::presentLogin(this);
+            return chat::presentLogin(this);
         auto next = std::make_shared<AskQuestion>();
         next->setId(Id_);
-        consult::push(this, next);
+        chat::push(this, next);
     } else if (flag == 2) {
-        consult::open(this, {QStringLiteral("OnlineAskDetail"), QStringLiteral("咨询历史"), ReadInteger(object)});
+        chat::open(this, {QStringLiteral("OnlineAskDetail"), QStringLiteral("咨询历史"), ReadInteger(object)});
     }
 }
 
-void ExpertsOnlineViewController::Vrk_show_view() { consult::showLoading(); }
+void ExpertsOnlineViewController::Vrk_show_view() { chat::showLoading(); }
 
-void ExpertsOnlineViewController::Vrk_hidden_view() { consult::hideLoading(); }
+void ExpertsOnlineViewController::Vrk_hidden_view() { chat::hideLoading(); }

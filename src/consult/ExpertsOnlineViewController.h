@@ -35,7 +35,7 @@ public:
 
     int nowPos = 0;
     QPointer<ui::View> view1, view2;
-    consult::TabStrip tabs;
+    chat::TabStrip tabs;
     std::shared_ptr<ExpertOnlineDoctorDetail> expertOnline;
     std::shared_ptr<OnlineAsk> onlineAsk;
     QPointer<ui::Button> my_button_;

@@ -40,7 +40,7 @@ void OnlineAsk::askPage(int page)
                 return s.pager.laterPage(s.TableList, int(s.rows.size()), reply.pageCount);
             s.dic = reply.reply;
             if (s.rows.isEmpty()) {
-                consult::addNoDataView(s.view());
+                chat::addNoDataView(s.view());
             } else {
                 s.pager.firstPage(s.TableList, int(s.rows.size()), reply.pageCount);
                 s.TableList->setHidden(false);
@@ -48,8 +48,8 @@ void OnlineAsk::askPage(int page)
             if (!s.askButton) {
                 s.askButton = s.view()->add<ui::Button>(ui::Rect(10, ui::Window::screenHeight() - 162, 300, 45));
                 s.askButton->setTitleFont(ui::boldSystemFont(20));
-                s.askButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()));
-                s.askButton->setBackgroundImage(ui::Image::withColor(consult::themeBlue()), ui::ControlState::Highlighted);
+                s.askButton->setBackgroundImage(ui::Image::withColor(chat::themeBlue()));
+                s.askButton->setBackgroundImage(ui::Image::withColor(chat::themeBlue()), ui::ControlState::Highlighted);
                 s.askButton->addTarget(ui::ControlEvent::TouchUpInside, ui::bind(&s, &OnlineAsk::AskOline));
             }
             const QVariant point = ObjectForKey(s.dic, QStringLiteral("question_point"));
@@ -71,9 +71,9 @@ void OnlineAsk::AskOline()
 ui::TableViewCell* OnlineAsk::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap q = ObjectAtIndex(rows, indexPath.row).toMap();
-    auto* cell = consult::rowCell(tableView, QStringLiteral("questionCell"), 80, QStringLiteral("exp_ques_background.png"),
+    auto* cell = chat::rowCell(tableView, QStringLiteral("questionCell"), 80, QStringLiteral("exp_ques_background.png"),
                                   QStringLiteral("exp_ques_background_touch.png"));
-    ui::View* row = consult::canvas(cell);
+    ui::View* row = chat::canvas(cell);
     auto* icon = row->add<ui::ImageView>(ui::Rect(10, 17, 40, 45));
     icon->setImage(ui::Image::named(QStringLiteral("exp_ques_ask.png")));
     auto* name = row->add<ui::Label>(ui::Rect(60, 6, 160, 22));
@@ -86,7 +86,7 @@ ui::TableViewCell* OnlineAsk::cellForRowAtIndexPath(ui::TableView* tableView, ui
     question->setFont(ui::systemFont(16));
     question->setNumberOfLines(2);
     auto* score = row->add<ui::StarRatingView>(ui::Rect(228, 8, 80, 16));
-    score->setScore(consult::stars(ObjectForKey(q, QStringLiteral("score"))));
+    score->setScore(chat::stars(ObjectForKey(q, QStringLiteral("score"))));
     return cell;
 }
 

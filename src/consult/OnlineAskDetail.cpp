@@ -11,8 +11,8 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
-using consult::measuredText;
-using consult::typeOf;
+using chat::measuredText;
+using chat::typeOf;
 
 QString OnlineAskDetail::rowText(const QVariantMap& row, bool head)
 {
@@ -45,7 +45,7 @@ void OnlineAskDetail::viewDidLoad()
 
     auto self = sharedAs<OnlineAskDetail>();
     OKVNetRequest::request()->setOKVPostDict(
-        consult::threadRequest(Id_, 1, 100),
+        chat::threadRequest(Id_, 1, 100),
         okv::Screen, [self](const QVariantMap& reply) {
             const bool head = reply.value(QStringLiteral("data")).typeId() == QMetaType::QVariantMap;
             QVariantList rows;
@@ -100,7 +100,7 @@ ui::TableViewCell* OnlineAskDetail::cellForRowAtIndexPath(ui::TableView* tableVi
     const int r = indexPath.row;
     const QVariantMap row = ObjectAtIndex(list_data_array, r).toMap();
     const bool head = hasHead && r == 0;
-    const bool right = !head && consult::isRightSide(row);
+    const bool right = !head && chat::isRightSide(row);
     const bool picture = !head && typeOf(row) == QLatin1String("01");
     const double height = heightForRowAtIndexPath(tableView, indexPath);
 
@@ -109,16 +109,16 @@ ui::TableViewCell* OnlineAskDetail::cellForRowAtIndexPath(ui::TableView* tableVi
         cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("threadRow"));
     cell->setFrame(ui::Rect(0, 0, 320, height));
     cell->setSelectionStyle(ui::SelectionStyle::None);
-    ui::View* canvas = consult::canvas(cell);
+    ui::View* canvas = chat::canvas(cell);
 
-    consult::addSpeakerIcon(canvas, right);
+    chat::addSpeakerIcon(canvas, right);
 
     const QString text = picture ? QStringLiteral("【图片】") : rowText(row, head);
     const QSizeF size = measuredText(text);
     const double w = size.width(), h = size.height();
     const ui::Rect bubbleFrame = picture ? ui::Rect(right ? 320 - (w + 60) : 45, 0, 60, 60)
                                          : ui::Rect(right ? 320 - (w + 60) : 45, 10, w + 15, h + 15);
-    consult::addBubble(canvas, bubbleFrame, right);
+    chat::addBubble(canvas, bubbleFrame, right);
     if (picture) {
         auto* button = canvas->add<ui::Button>(right ? ui::Rect(320 - 128, 5, 50, 52) : ui::Rect(50, 3, 50, 50));
         button->setTitleColor(Qt::white);

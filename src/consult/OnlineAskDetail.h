@@ -12,7 +12,7 @@
 // The thread of one answered question, read only: the question and its messages as bubbles;
 // pictures open full screen, sheets and voice show as markers.
 class OnlineAskDetail : public TalvoViewStyle,
-                        public consult::QuestionScreen,
+                        public chat::QuestionScreen,
                         public ui::TableViewDataSource,
                         public ui::TableViewDelegate {
 public:
@@ -42,7 +42,7 @@ public:
     bool hasHead = false;
     lists::RowHeights heights;  // of list_data_array
     QPointer<ui::TableView> TableList;
-    consult::PictureViewer viewer;
+    chat::PictureViewer viewer;
 
 private:
     qint64 Id_ = 0;

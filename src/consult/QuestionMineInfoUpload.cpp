@@ -65,7 +65,7 @@ void QuestionMineInfoUpload::loadThread()
     const quint64 ticket = ++loadTicket_;
     auto self = sharedAs<QuestionMineInfoUpload>();
     OKVNetRequest::request()->setOKVPostDict(
-        consult::threadRequest(Id_, 1, 100),
+        chat::threadRequest(Id_, 1, 100),
         okv::Screen, [self, ticket](const QVariantMap& reply) {
             if (ticket != self->loadTicket_)
                 return;  // a newer load was sent since
@@ -75,7 +75,7 @@ void QuestionMineInfoUpload::loadThread()
                 rows << reply.value(QStringLiteral("data"));
             rows += ListForKey(reply, QStringLiteral("consult"));
             const auto height = [head](const QVariantList& all, int i) {
-                return consult::threadRowHeight(ObjectAtIndex(all, i).toMap(), head && i == 0);
+                return chat::threadRowHeight(ObjectAtIndex(all, i).toMap(), head && i == 0);
             };
             self->heights.measure(self.get(), rows, height, [reply, head, rows](QuestionMineInfoUpload& s) {
                 const bool first = s.dic.isEmpty() && !s.subview;
@@ -103,7 +103,7 @@ void QuestionMineInfoUpload::buildInputBar()
 {
     const auto choice = [this](const char* title, const char* picture, void (QuestionMineInfoUpload::*action)()) {
         const QString name = QStringLiteral("expert_online_tail_add_%1").arg(QLatin1String(picture));
-        return consult::InputBar::Choice{QString::fromUtf8(title), name + QStringLiteral(".png"),
+        return chat::InputBar::Choice{QString::fromUtf8(title), name + QStringLiteral(".png"),
                                          name + QStringLiteral("_touch.png"), ui::bind(this, action)};
     };
     input.build(view(), contentHeight(), static_cast<ui::TextViewDelegate*>(this),
@@ -227,7 +227,7 @@ void QuestionMineInfoUpload::postData(const QVariantMap& message)
 
 void QuestionMineInfoUpload::expert_online_tail_add_photo()
 {
-    consult::askForPicture(ui::bind(this, &QuestionMineInfoUpload::uploadPicture));
+    chat::askForPicture(ui::bind(this, &QuestionMineInfoUpload::uploadPicture));
 }
 
 void QuestionMineInfoUpload::uploadPicture(const ui::Image& picture)
@@ -236,7 +236,7 @@ void QuestionMineInfoUpload::uploadPicture(const ui::Image& picture)
         return;
     sending = true;
     auto self = sharedAs<QuestionMineInfoUpload>();
-    consult::uploadPicture(picture, [self](const std::optional<QVariantMap>& reply) {
+    chat::uploadPicture(picture, [self](const std::optional<QVariantMap>& reply) {
         self->sending = false;
         if (!reply || ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) != 200) {
             alert(reply ? StringForKey(*reply, QStringLiteral("I")) : QString());
@@ -268,16 +268,16 @@ void QuestionMineInfoUpload::clickedButtonAtIndex(ui::AlertView* alertView, int 
         {{QStringLiteral("TX"), QStringLiteral("HT002009")}, {QStringLiteral("id"), Id_}}, okv::Screen,
         [self](const QVariantMap& reply) {
             self->dic_close = reply;
-            consult::QuestionTarget rating{QStringLiteral("ExpertOnlinComment"), QStringLiteral("评论"), self->Id_, 33,
+            chat::QuestionTarget rating{QStringLiteral("ExpertOnlinComment"), QStringLiteral("评论"), self->Id_, 33,
                                            QStringLiteral("1")};
             rating.isComment = true;
-            consult::open(self.get(), rating);
+            chat::open(self.get(), rating);
         });
 }
 
 void QuestionMineInfoUpload::history_question()
 {
-    consult::open(this, {QStringLiteral("ExpertOnlinComment"), QStringLiteral("历史提问"), Id_, 0, QStringLiteral("1"), true});
+    chat::open(this, {QStringLiteral("ExpertOnlinComment"), QStringLiteral("历史提问"), Id_, 0, QStringLiteral("1"), true});
 }
 
 bool QuestionMineInfoUpload::hasHistoryRow() const { return ReadInteger(ObjectForKey(dic, QStringLiteral("page_count"))) > 1; }
@@ -296,7 +296,7 @@ double QuestionMineInfoUpload::heightForRowAtIndexPath(ui::TableView*, ui::Index
     const int item = itemIndex(indexPath.row);
     if (item >= 0 && item < heights.count())
         return heights.at(item);
-    return consult::threadRowHeight(rowAt(indexPath.row), hasHead && item == 0);
+    return chat::threadRowHeight(rowAt(indexPath.row), hasHead && item == 0);
 }
 
 std::vector<double> QuestionMineInfoUpload::heightsForRowsInSection(ui::TableView*, int)
@@ -319,10 +319,10 @@ ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* 
         cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("threadRow"));
     cell->setFrame(ui::Rect(0, 0, 320, heightForRowAtIndexPath(tableView, indexPath)));
     cell->setSelectionStyle(ui::SelectionStyle::None);
-    ui::View* canvas = consult::canvas(cell);
+    ui::View* canvas = chat::canvas(cell);
 
     if (hasHistoryRow() && indexPath.row == 0) {
-        auto* b = consult::imageButton(canvas, ui::Rect(10, 10, 300, 45), QStringLiteral("history_button.png"),
+        auto* b = chat::imageButton(canvas, ui::Rect(10, 10, 300, 45), QStringLiteral("history_button.png"),
                               QStringLiteral("history_button_touch.png"));
         b->setTitle(QStringLiteral("查看聊天历史"));
         b->setTitleFont(ui::systemFont(14));
@@ -331,7 +331,7 @@ ui::TableViewCell* QuestionMineInfoUpload::cellForRowAtIndexPath(ui::TableView* 
         return cell;
     }
     const int index = itemIndex(indexPath.row);
-    consult::drawThreadRow(canvas, rowAt(indexPath.row), hasHead && index == 0, index, *voice,
+    chat::drawThreadRow(canvas, rowAt(indexPath.row), hasHead && index == 0, index, *voice,
                            ui::bind(this, &QuestionMineInfoUpload::pic), ui::bind(this, &QuestionMineInfoUpload::playSound));
     return cell;
 }
@@ -349,7 +349,7 @@ void QuestionMineInfoUpload::pic(ui::Control* sender)
 {
     if (!sender)
         return;
-    const QString address = consult::pictureAddress(list_data_array, hasHead, sender->tag());
+    const QString address = chat::pictureAddress(list_data_array, hasHead, sender->tag());
     viewer.show(this, QUrl(address));
 }
 

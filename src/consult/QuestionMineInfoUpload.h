@@ -15,7 +15,7 @@
 // The live thread of one of the patient's questions: the conversation with the doctor, sending
 // text and pictures, playing voice replies, and closing the question into the rating.
 class QuestionMineInfoUpload : public TalvoViewStyle,
-                               public consult::QuestionScreen,
+                               public chat::QuestionScreen,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
                                public ui::TextViewDelegate,
@@ -66,9 +66,9 @@ public:
     QPointer<ui::TextView> content;
     QPointer<ui::Button> sendButton;
     QPointer<ui::View> expert_online_tail_add_tail;  // the add panel
-    consult::InputBar input;
-    std::shared_ptr<consult::VoiceRoad> voice = std::make_shared<consult::VoiceRoad>();
-    consult::PictureViewer viewer;
+    chat::InputBar input;
+    std::shared_ptr<chat::VoiceRoad> voice = std::make_shared<chat::VoiceRoad>();
+    chat::PictureViewer viewer;
     bool sending = false;
     bool tip = false;  // the add button has just taken the keyboard away
 

@@ -124,14 +124,14 @@ void QuestionOnlineHistory::changeView(const QVariant& object, int flag)
 {
     const qint64 id = ReadInteger(object);
     if (flag == 1)
-        consult::open(this, {QStringLiteral("QuestionMineInfoUpload"), QStringLiteral("我的提问"), id, 1});
+        chat::open(this, {QStringLiteral("QuestionMineInfoUpload"), QStringLiteral("我的提问"), id, 1});
     else if (flag == 2)
-        consult::open(this, {QStringLiteral("ExpertOnlinComment"), QStringLiteral("咨询历史"), id, 0, QStringLiteral("1"), true});
+        chat::open(this, {QStringLiteral("ExpertOnlinComment"), QStringLiteral("咨询历史"), id, 0, QStringLiteral("1"), true});
 }
 
 void QuestionOnlineHistory::comment(const QVariant& object, const QVariant& type)
 {
-    consult::open(this, {QStringLiteral("ExpertOnlinComment"), QStringLiteral("评论"), ReadInteger(object), 0, type.toString()});
+    chat::open(this, {QStringLiteral("ExpertOnlinComment"), QStringLiteral("评论"), ReadInteger(object), 0, type.toString()});
 }
 
 UI_REGISTER_CLASS(QuestionOnlineHistory)

@@ -24,13 +24,13 @@ public:
     void handleRight();
 
     void changeView(const QVariant& object, int flag) override;
-    void Vrk_show_view() override { consult::showLoading(); }
-    void Vrk_hidden_view() override { consult::hideLoading(); }
+    void Vrk_show_view() override { chat::showLoading(); }
+    void Vrk_hidden_view() override { chat::hideLoading(); }
     void comment(const QVariant& object, const QVariant& type) override;
     void question_isshow() override;
 
     int nowPos = 0;
-    consult::TabStrip tabs;
+    chat::TabStrip tabs;
     QPointer<ui::View> view1, view2, view3;
     std::shared_ptr<QuestionOnlineHistoryList> list;
 

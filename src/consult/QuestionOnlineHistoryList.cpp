@@ -95,7 +95,7 @@ void QuestionOnlineHistoryList::askPage(int page)
             if (!s.isViewLoaded() || !s.TableList)
                 return;
             if (s.detailArray.isEmpty()) {
-                consult::addNoDataView(s.view());
+                chat::addNoDataView(s.view());
                 return;
             }
             s.pager.firstPage(s.TableList, int(s.detailArray.size()), reply.pageCount);
@@ -108,9 +108,9 @@ void QuestionOnlineHistoryList::askPage(int page)
 ui::TableViewCell* QuestionOnlineHistoryList::cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath)
 {
     const QVariantMap q = ObjectAtIndex(detailArray, indexPath.row).toMap();
-    auto* cell = consult::rowCell(tableView, QStringLiteral("recordCell"), double(height),
+    auto* cell = chat::rowCell(tableView, QStringLiteral("recordCell"), double(height),
                                   QStringLiteral("doctor_cellbackground.png"), QStringLiteral("doctor_cellbackground_touch.png"));
-    ui::View* row = consult::canvas(cell);
+    ui::View* row = chat::canvas(cell);
 
     auto* dot = row->add<ui::ImageView>(ui::Rect(15, 15, 10, 10));
     dot->setImage(ui::Image::named(QStringLiteral("red_yn.png")));

@@ -75,7 +75,7 @@ void MyDoctorAlreadyController::viewDidLoad()
         b->setTag(i + 1);
         b->setTitleFont(ui::boldSystemFont(18));
         b->setTitleColor(kGrey);
-        b->setTitleColor(consult::themeBlue(), ui::ControlState::Selected);
+        b->setTitleColor(chat::themeBlue(), ui::ControlState::Selected);
     }
     leftBtn->setSelected(true);
 
@@ -86,7 +86,7 @@ void MyDoctorAlreadyController::viewDidLoad()
     TableList->setHidden(true);
     alerLabel = view()->add<ui::Label>(ui::Rect(30, kTabBar + 60, 260, 50));
     alerLabel->setText(QStringLiteral("及时完善健康档案，医生会根据您的档案给您建议。"));
-    alerLabel->setTextColor(consult::themeBlue());
+    alerLabel->setTextColor(chat::themeBlue());
     alerLabel->setFont(ui::systemFont(16));
     alerLabel->setNumberOfLines(2);
     alerLabel->setTextAlignment(Qt::AlignHCenter);
@@ -267,7 +267,7 @@ std::vector<QPointer<QWidget>> MyDoctorAlreadyController::buildTile(int i)
 void MyDoctorAlreadyController::push(std::shared_ptr<ui::ViewController> next)
 {
     opening_ = true;
-    consult::push(this, std::move(next));
+    chat::push(this, std::move(next));
 }
 
 void MyDoctorAlreadyController::doctorAct(ui::Control* sender)

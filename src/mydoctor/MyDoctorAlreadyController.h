@@ -45,7 +45,7 @@ public:
 
     QVariantList myDoctorArray;
     QVariantList listArray;
-    consult::TabStrip tabs;
+    chat::TabStrip tabs;
     QPointer<ui::Button> leftBtn, rightBtn;
     QPointer<ui::ScrollView> scrollView;
     QPointer<ui::TableView> TableList;

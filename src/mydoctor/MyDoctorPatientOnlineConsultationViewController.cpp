@@ -51,7 +51,7 @@ double rowHeight(const QVariantList& rows, int row)
         return 150;
     if (type == QLatin1String("3"))
         return 120;
-    return consult::measuredText(type == QLatin1String("1") ? StringForKey(item, QStringLiteral("content")) : QString())
+    return chat::measuredText(type == QLatin1String("1") ? StringForKey(item, QStringLiteral("content")) : QString())
                .height() +
            95;
 }
@@ -60,7 +60,7 @@ ui::Size bubbleSize(const QVariantMap& item)
 {
     const QString type = msgType(item);
     if (type == QLatin1String("1")) {
-        const QSizeF text = consult::measuredText(StringForKey(item, QStringLiteral("content")));
+        const QSizeF text = chat::measuredText(StringForKey(item, QStringLiteral("content")));
         return ui::Size(text.width() + 15, text.height() + 20);
     }
     if (type == QLatin1String("2"))
@@ -78,7 +78,7 @@ void MyDoctorPatientOnlineConsultationViewController::viewDidLoad()
     TableList = lists::table(this, ui::Rect(0, 0, 320, contentHeight() - (isHistory_ ? 0 : 50)));
     if (!isHistory_) {
         buildInputBar();
-        history_question_button = consult::imageButton(view(), ui::Rect(10, 5, 300, 35), QStringLiteral("history_button.png"),
+        history_question_button = chat::imageButton(view(), ui::Rect(10, 5, 300, 35), QStringLiteral("history_button.png"),
                                                         QStringLiteral("history_button_touch.png"));
         history_question_button->setTitle(QStringLiteral("查看聊天历史"));
         history_question_button->setTitleFont(ui::systemFont(14));
@@ -196,13 +196,13 @@ void MyDoctorPatientOnlineConsultationViewController::expert_online_add()
 
 void MyDoctorPatientOnlineConsultationViewController::addTakePhotoAct()
 {
-    consult::pickFrom(this, consult::PictureSource::Camera,
+    chat::pickFrom(this, chat::PictureSource::Camera,
                       ui::bind(this, &MyDoctorPatientOnlineConsultationViewController::imagePickerController));
 }
 
 void MyDoctorPatientOnlineConsultationViewController::addPictureAct()
 {
-    consult::pickFrom(this, consult::PictureSource::PhotoLibrary,
+    chat::pickFrom(this, chat::PictureSource::PhotoLibrary,
                       ui::bind(this, &MyDoctorPatientOnlineConsultationViewController::imagePickerController));
 }
 
@@ -211,14 +211,14 @@ void MyDoctorPatientOnlineConsultationViewController::imagePickerController(cons
     if (uploading)
         return;
     uploading = true;
-    const QString text = consult::pictureUploadText(QStringLiteral("HT001004"),
+    const QString text = chat::pictureUploadText(QStringLiteral("HT001004"),
                                                     {{QStringLiteral("id"), Id_},
                                                      {QStringLiteral("type"), QString::number(Type_)},
                                                      {QStringLiteral("msg_type"), QStringLiteral("2")},
                                                      {QStringLiteral("content"), QString()},
                                                      {QStringLiteral("file_count"), 1}});
     auto self = sharedAs<MyDoctorPatientOnlineConsultationViewController>();
-    consult::uploadPicture(picture, text, [self](const std::optional<QVariantMap>& reply) {
+    chat::uploadPicture(picture, text, [self](const std::optional<QVariantMap>& reply) {
         self->uploading = false;
         if (reply && ReadInteger(ObjectForKey(*reply, QStringLiteral("R"))) == 200) {
             self->detailPost();
@@ -236,7 +236,7 @@ void MyDoctorPatientOnlineConsultationViewController::history_question()
     copy->setId(Id_);
     copy->setType(Type_);
     copy->setIsHistory(true);
-    consult::push(this, copy);
+    chat::push(this, copy);
 }
 
 void MyDoctorPatientOnlineConsultationViewController::timer()
@@ -300,7 +300,7 @@ ui::TableViewCell* MyDoctorPatientOnlineConsultationViewController::cellForRowAt
         cell = new ui::TableViewCell(ui::CellStyle::Default, QStringLiteral("chatRow"));
     cell->setFrame(ui::Rect(0, 0, 320, heightForRowAtIndexPath(tableView, indexPath)));
     cell->setSelectionStyle(ui::SelectionStyle::None);
-    ui::View* canvas = consult::canvas(cell);
+    ui::View* canvas = chat::canvas(cell);
 
     const int index = indexPath.row;
     const QVariantMap item = itemAt(index);

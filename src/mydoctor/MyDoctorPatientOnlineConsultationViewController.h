@@ -63,10 +63,10 @@ public:
     lists::RowHeights heights;
     int pageSize = 20;
     QPointer<ui::TableView> TableList;
-    consult::InputBar input;  // the input bar ("subview"), its text input ("content") and the add panel
+    chat::InputBar input;  // the input bar ("subview"), its text input ("content") and the add panel
     QPointer<ui::Button> history_question_button;  // "查看聊天历史"
-    std::shared_ptr<consult::VoiceRoad> voice = std::make_shared<consult::VoiceRoad>();
-    consult::PictureViewer viewer;
+    std::shared_ptr<chat::VoiceRoad> voice = std::make_shared<chat::VoiceRoad>();
+    chat::PictureViewer viewer;
     bool sending = false;    // a text on its way
     bool uploading = false;  // a picture on its way
 

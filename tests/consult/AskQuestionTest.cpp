@@ -45,7 +45,7 @@ protected:
         open(form);
     }
 
-    void TearDown() override { consult::setNextPick(std::nullopt); }
+    void TearDown() override { chat::setNextPick(std::nullopt); }
 
     void write(const QString& text)
     {
@@ -64,7 +64,7 @@ protected:
     // Taps the add button and picks "来自照片" with the picture handed in.
     void addPicture(const ui::Image& pick)
     {
-        consult::setNextPick(pick);
+        chat::setNextPick(pick);
         settle(Awaiting::ScreensOnly);  // an earlier sheet has gone
         tap(buttonAt(10, 286));
         ASSERT_TRUE(waitUntil([&] { return sheet(); }));
@@ -257,7 +257,7 @@ TEST_F(AskForm, NoPicturesSendAnEmptyListAndAFailedUploadSaysSo)
 TEST_F(AskForm, TheSessionValueCannotBreakOutOfTheUploadText)
 {
     userInfoDict.insert(QStringLiteral("S"), QStringLiteral(R"(a","TX":"X)"));
-    const QJsonDocument doc = QJsonDocument::fromJson(consult::pictureUploadText().toUtf8());
+    const QJsonDocument doc = QJsonDocument::fromJson(chat::pictureUploadText().toUtf8());
     ASSERT_TRUE(doc.isObject());
     EXPECT_EQ(doc.object().value(QStringLiteral("TX")).toString(), QStringLiteral("HT002011"));
     EXPECT_EQ(doc.object().value(QStringLiteral("S")).toString(), QStringLiteral(R"(a","TX":"X)"));

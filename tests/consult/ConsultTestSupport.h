@@ -53,7 +53,7 @@ inline LoopbackApi::Responder pages(int total, std::function<QVariantMap(int)> r
 }
 
 // Where a question leads, for screens of the consultation that this build may not have yet.
-class RecordTarget : public ui::ViewController, public consult::QuestionScreen {
+class RecordTarget : public ui::ViewController, public chat::QuestionScreen {
 public:
     void setId(qint64 id) override { Id = id; }
     void setFlag(qint64 f) override { flag = f; }

@@ -42,9 +42,9 @@ TEST(StarRating, FillFollowsFractionalScores)
         view.setScore(c.score);
         EXPECT_DOUBLE_EQ(view.fillWidth(), c.fill) << c.score;
     }
-    EXPECT_DOUBLE_EQ(consult::stars(QStringLiteral("3.5")), 3.5);
-    EXPECT_DOUBLE_EQ(consult::stars(QString()), 0);
-    EXPECT_DOUBLE_EQ(consult::stars(QVariant()), 0);
+    EXPECT_DOUBLE_EQ(chat::stars(QStringLiteral("3.5")), 3.5);
+    EXPECT_DOUBLE_EQ(chat::stars(QString()), 0);
+    EXPECT_DOUBLE_EQ(chat::stars(QVariant()), 0);
 }
 
 TEST_F(ExpertOnline, DepartmentsShowAfterTheReplyAndOpenTheirDoctors)

@@ -58,7 +58,7 @@ protected:
 
     void TearDown() override
     {
-        consult::setNextPick(std::nullopt);
+        chat::setNextPick(std::nullopt);
         closeAllScreens();
         sample.stop();
     }
@@ -129,8 +129,8 @@ TEST_F(SampleWalk, AskAQuestionWithAPictureAndFindItInProgress)
     ask->testview->typeText(QStringLiteral("最近两周晚上咳嗽，有少量白痰，需要做什么检查？"));
     QImage img(120, 90, QImage::Format_RGB32);
     img.fill(QColor(220, 200, 180));
-    consult::setNextPick(ui::Image(img));
-    ask->choose(consult::PictureSource::PhotoLibrary);
+    chat::setNextPick(ui::Image(img));
+    ask->choose(chat::PictureSource::PhotoLibrary);
     ASSERT_TRUE(waitUntil([&] { return ask->pic_array.size() == 1; }, 8000));
     EXPECT_TRUE(ask->pic_array[0].contains(QStringLiteral("/uploads/")));
     grab(window(), QStringLiteral("consult_walk_ask"));

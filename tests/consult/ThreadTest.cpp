@@ -80,7 +80,7 @@ protected:
     {
         QImage img(40, 40, QImage::Format_RGB32);
         img.fill(Qt::darkCyan);
-        consult::setNextPick(ui::Image(img));
+        chat::setNextPick(ui::Image(img));
         tap(findAll<ui::Button>(screen->expert_online_tail_add_tail).front());
         QevActionSheet* sheet = nullptr;
         ASSERT_TRUE(waitUntil([&] {
@@ -209,7 +209,7 @@ TEST_F(Thread, APictureIsUploadedThenSentAndAFailedUploadSendsNothing)
     ASSERT_TRUE(waitUntil([] { return !seen().alerts.empty(); }));
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("图片过大")});
     EXPECT_EQ(api.count(QStringLiteral("HT002008")), 1);
-    consult::setNextPick(std::nullopt);
+    chat::setNextPick(std::nullopt);
 }
 
 TEST_F(Thread, ClosingAsksFirstThenOpensTheRating)
@@ -294,7 +294,7 @@ TEST_F(Thread, AfterAPictureIsSentTheThreadEndsAtTheBar)
     settle();
     EXPECT_EQ(rows(screen->TableList), 22);
     expectBarAtRest(50);  // no blank band under the picture
-    consult::setNextPick(std::nullopt);
+    chat::setNextPick(std::nullopt);
 }
 
 TEST_F(Thread, TheInputGrowsWithItsTextAndShrinksOnceSent)

@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<lanyi::server::SampleServer> server;
     QString base;
     std::unique_ptr<ui::View> screen;
-    std::shared_ptr<consult::VoiceRoad> road = std::make_shared<consult::VoiceRoad>();
+    std::shared_ptr<chat::VoiceRoad> road = std::make_shared<chat::VoiceRoad>();
     std::vector<ui::Button*> buttons;
     std::vector<ui::AnimatedImageView*> icons;
 
@@ -110,7 +110,7 @@ TEST_F(VoicePlayback, PlayStopAndTheIconFrames)
 {
     EXPECT_EQ(labelWithText(buttons[0], QStringLiteral("3\"")) != nullptr, true);
     EXPECT_EQ(icons[0]->tag(), 1111);
-    EXPECT_EQ(consult::VoiceRoad::playingFrames().size(), 7);
+    EXPECT_EQ(chat::VoiceRoad::playingFrames().size(), 7);
     EXPECT_TRUE(atRest(icons[0]));
 
     road->playSound(buttons[0], address("reply_7004_1.amr"));

@@ -100,7 +100,7 @@ protected:
     {
         QImage img(60, 60, QImage::Format_RGB32);
         img.fill(color);
-        consult::setNextPick(ui::Image(img));
+        chat::setNextPick(ui::Image(img));
         screen->addPictureAct();
     }
 
@@ -141,7 +141,7 @@ TEST_F(Chat, AHistoryWithEveryKindOfMessageAndItsReadOnlyCopy)
 
     ui::TableView* table = screen->TableList;
     ASSERT_EQ(rows(table), 4);
-    EXPECT_DOUBLE_EQ(screen->heightForRowAtIndexPath(table, {0, 1}), consult::measuredText(answer).height() + 95);
+    EXPECT_DOUBLE_EQ(screen->heightForRowAtIndexPath(table, {0, 1}), chat::measuredText(answer).height() + 95);
     EXPECT_DOUBLE_EQ(screen->heightForRowAtIndexPath(table, {0, 2}), 150);
     EXPECT_DOUBLE_EQ(screen->heightForRowAtIndexPath(table, {0, 3}), 120);
     EXPECT_EQ(rowTexts(table, 0), (QStringList{QStringLiteral("张晓明"), question, QStringLiteral("2026-12-15 10:02")}));
@@ -219,7 +219,7 @@ TEST_F(Chat, ALongHistoryIsMeasuredAwayFromTheScreenAndEndsOnItsLastMessage)
     // Every row as tall as its text; cells only for the rows on screen; the last message shown whole.
     for (int r : {0, 1, 36, 19999}) {
         const QString text = items.at(r).toMap().value(QStringLiteral("content")).toString();
-        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, r}).height(), consult::measuredText(text).height() + 95);
+        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, r}).height(), chat::measuredText(text).height() + 95);
     }
     EXPECT_LE(table->visibleCells().size(), 8u);
     ASSERT_TRUE(waitUntil([&] { return table->cellForRowAtIndexPath({0, 19999}) != nullptr; }));
@@ -256,7 +256,7 @@ TEST_F(Chat, AMegabyteMessageIsShownCutAndNoRowIsMeasuredOnTheScreen)
     EXPECT_LE(counting->asked, 40);  // the rows given cells, not the list
     const QString cut = megabyte.left(lists::kLongestShownText) + QStringLiteral("…");
     EXPECT_EQ(rowTexts(table, 5000).value(1), cut);
-    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 5000}).height(), consult::measuredText(cut).height() + 95);
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 5000}).height(), chat::measuredText(cut).height() + 95);
     EXPECT_EQ(screen->list_data_array.last().toMap().value(QStringLiteral("content")).toString(), megabyte);
 }
 
