@@ -63,10 +63,10 @@ TEST_F(LibraryTest, MenuOpensEachRowsScreenByName)
     ASSERT_EQ(menu->TableView->numberOfRowsInSection(0), 6);
     EXPECT_EQ(menu->TableView->cellForRowAtIndexPath({0, 2})->textLabel()->text(), QStringLiteral("       急救库"));
 
-    const ui::Rect fourth = menu->TableView->rectForRowAtIndexPath({0, 3});
-    tapRow(menu->TableView, {0, 0});
-    // A second tap, where the fourth row lies, while the first row opens: ignored.
-    click(menu->TableView, fourth.center() - menu->TableView->contentOffset());
+    // A second tap, on the fourth row, before the first row's screen is on top: ignored.
+    const QPointF offset = menu->TableView->contentOffset();
+    doubleTap(menu->TableView, menu->TableView->rectForRowAtIndexPath({0, 0}).center() - offset,
+              menu->TableView->rectForRowAtIndexPath({0, 3}).center() - offset);
     ASSERT_TRUE(waitUntil([&] { return s.depth() == 3 && s.top()->isVisible(); }));
     settle();
     EXPECT_EQ(s.depth(), 3u);

@@ -197,6 +197,23 @@ void click(QWidget* w, QPointF at)
     QCoreApplication::processEvents();
 }
 
+void doubleTap(QWidget* w, QPointF first, QPointF second)
+{
+    if (!w || !isShown(w) || !inWindow(w, first) || !inWindow(w, second)) {
+        ADD_FAILURE() << "double tap off the window";
+        return;
+    }
+    const auto taps = {target(w, first), target(w, second)};
+    for (const auto& [hit, point] : taps) {
+        QPointer<QWidget> guard(hit);
+        if (guard)
+            QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, point);
+        if (guard)
+            QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, point);
+    }
+    QCoreApplication::processEvents();
+}
+
 void drag(QWidget* w, QPointF from, QPointF to, int steps)
 {
     if (!w || !isShown(w)) {

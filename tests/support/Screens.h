@@ -66,6 +66,9 @@ void tap(ui::Control* control);
 void tap(const std::shared_ptr<ui::BarButtonItem>& item);
 // A real press and release at a point of the widget (its middle by default), through the window.
 void click(QWidget* w, QPointF at = QPointF(-1, -1));
+// Two quick taps on a busy phone: both reach what lay under them before the first one's effect
+// is on screen (a pushed screen covering the list cannot catch the second).
+void doubleTap(QWidget* w, QPointF first, QPointF second);
 // A real press, moves and release from one point of the widget to another.
 void drag(QWidget* w, QPointF from, QPointF to, int steps = 8);
 // A turn of the mouse wheel over a point of the widget (its middle by default), through the

@@ -43,10 +43,9 @@ protected:
     ArticleShowViewController* openArticle(ArticleDetailController& tab, int row)
     {
         const size_t depth = opened.depth();
-        tapRow(tab.TableView, ui::IndexPath{0, row});
-        // A second tap on the same spot while the first one opens.
-        const ui::Rect tapped = tab.TableView->rectForRowAtIndexPath({0, row});
-        click(tab.TableView, tapped.center() - tab.TableView->contentOffset());
+        // A double tap on the row: the second before the article is on top.
+        const QPointF at = tab.TableView->rectForRowAtIndexPath({0, row}).center() - tab.TableView->contentOffset();
+        doubleTap(tab.TableView, at, at);
         EXPECT_TRUE(opened.waitForDepth(depth + 1));
         settle();
         EXPECT_EQ(opened.depth(), depth + 1);
