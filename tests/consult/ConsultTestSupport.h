@@ -16,6 +16,17 @@ namespace consult_test {
 using namespace booking_test;
 using namespace testsupport;
 
+// A chat screen that counts the row heights its table asks on the main thread.
+template <class Screen>
+struct CountingHeights : Screen {
+    int asked = 0;
+    double heightForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
+    {
+        ++asked;
+        return Screen::heightForRowAtIndexPath(t, ip);
+    }
+};
+
 // A finger pulls the list 80 points past its end and lets go.
 inline void pullUp(ui::TableView* table)
 {

@@ -96,14 +96,6 @@ TEST_F(Rating, OlderPagesComeOnTopAndTheQuestionWithTheOldest)
 // thread (the table asks none of them), the bubble shows the text cut, the row keeps it whole.
 TEST_F(Rating, AHugeThreadIsMeasuredAwayFromTheScreenAndItsMegabyteShownCut)
 {
-    struct Counting : ExpertOnlinComment {
-        int asked = 0;
-        double heightForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
-        {
-            ++asked;
-            return ExpertOnlinComment::heightForRowAtIndexPath(t, ip);
-        }
-    };
     signIn();
     QVariantList items;
     for (int n = 1; n <= 5000; ++n)
@@ -114,7 +106,7 @@ TEST_F(Rating, AHugeThreadIsMeasuredAwayFromTheScreenAndItsMegabyteShownCut)
                ok({{QStringLiteral("data"), QVariantMap{{QStringLiteral("question"), QStringLiteral("胃镜报告怎么看？")}}},
                    {QStringLiteral("consult"), items},
                    {QStringLiteral("page_count"), 1}}));
-    auto counting = std::make_shared<Counting>();
+    auto counting = std::make_shared<CountingHeights<ExpertOnlinComment>>();
     screen = counting;
     screen->setId(7003);
     screen->setType(QStringLiteral("1"));

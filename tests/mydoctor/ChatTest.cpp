@@ -230,21 +230,13 @@ TEST_F(Chat, ALongHistoryIsMeasuredAwayFromTheScreenAndEndsOnItsLastMessage)
 // main thread and asks none of its rows; the bubble shows the text cut, the row keeps it whole.
 TEST_F(Chat, AMegabyteMessageIsShownCutAndNoRowIsMeasuredOnTheScreen)
 {
-    struct Counting : Screen {
-        int asked = 0;
-        double heightForRowAtIndexPath(ui::TableView* t, ui::IndexPath ip) override
-        {
-            ++asked;
-            return Screen::heightForRowAtIndexPath(t, ip);
-        }
-    };
     QVariantList items;
     for (int i = 0; i < 5000; ++i)
         items << chatItem("1", QStringLiteral("第%1条，血糖偏高").arg(i), i % 3 == 0);
     const QString megabyte = QStringLiteral("血糖偏高，").repeated(1024 * 1024 / 15);
     items << chatItem("1", megabyte, false);
     api.script(QStringLiteral("HT001005"), history(items));
-    auto counting = std::make_shared<Counting>();
+    auto counting = std::make_shared<CountingHeights<Screen>>();
     screen = counting;
     screen->setId(1102);
     screen->setType(1);
