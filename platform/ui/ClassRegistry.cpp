@@ -4,20 +4,37 @@
 
 namespace ui {
 namespace {
-QHash<QString, ClassFactory>& table()
+struct Entry {
+    ClassMaker make = nullptr;
+    ClassFactory factory;  // one with captured state
+};
+
+QHash<QString, Entry>& table()
 {
-    static QHash<QString, ClassFactory> t;
+    static QHash<QString, Entry> t;
     return t;
 }
 }  // namespace
 
-bool registerClass(const QString& name, ClassFactory factory)
+bool registerClass(const QString& name, ClassMaker make)
 {
-    table().insert(name, std::move(factory));
+    table().insert(name, Entry{make, {}});
     return true;
 }
 
-ClassFactory classFromString(const QString& name) { return table().value(name); }
+bool registerClass(const QString& name, ClassFactory factory)
+{
+    table().insert(name, Entry{nullptr, std::move(factory)});
+    return true;
+}
+
+ClassFactory classFromString(const QString& name)
+{
+    const Entry entry = table().value(name);
+    if (entry.make)
+        return entry.make;
+    return entry.factory;
+}
 
 QStringList registeredClasses()
 {

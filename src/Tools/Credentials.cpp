@@ -5,45 +5,72 @@
 #include "store/UserDefaults.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QLibrary>
 #include <QStringDecoder>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <array>
 #include <memory>
 
 namespace {
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
-QByteArray sha256(const QByteArray& bytes)
+// libcrypto is opened the first time a credential is enciphered or read: most launches touch
+// none, and linking it cost every start its loading and relocation.
+struct Cipher {
+    decltype(&EVP_CIPHER_CTX_new) ctxNew = nullptr;
+    decltype(&EVP_CIPHER_CTX_free) ctxFree = nullptr;
+    decltype(&EVP_aes_256_cbc) aes256cbc = nullptr;
+    decltype(&EVP_CipherInit_ex) init = nullptr;
+    decltype(&EVP_CipherUpdate) update = nullptr;
+    decltype(&EVP_CipherFinal_ex) final = nullptr;
+
+    bool usable() const { return ctxNew && ctxFree && aes256cbc && init && update && final; }
+};
+
+const Cipher& cipher()
 {
-    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), reinterpret_cast<unsigned char*>(digest.data()),
-                   &length, EVP_sha256(), nullptr) != 1)
-        return {};
-    digest.resize(static_cast<qsizetype>(length));
-    return digest;
+    static const Cipher loaded = [] {
+        Cipher c;
+        QLibrary lib(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+        if (!lib.load())
+            return c;
+        const auto get = [&lib](auto& fn, const char* name) { fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib.resolve(name)); };
+        get(c.ctxNew, "EVP_CIPHER_CTX_new");
+        get(c.ctxFree, "EVP_CIPHER_CTX_free");
+        get(c.aes256cbc, "EVP_aes_256_cbc");
+        get(c.init, "EVP_CipherInit_ex");
+        get(c.update, "EVP_CipherUpdate");
+        get(c.final, "EVP_CipherFinal_ex");
+        return c;
+    }();
+    return loaded;
 }
 
 // AES-256-CBC, zero IV, PKCS#7, key = SHA-256 of the pass phrase. Empty on any failure.
 std::optional<QByteArray> aes(const QByteArray& input, const QString& passphrase, bool encrypt)
 {
+    const Cipher& c = cipher();
+    if (!c.usable())
+        return std::nullopt;
     const QByteArray key = sha256(passphrase.toUtf8());
     if (key.size() != 32)
         return std::nullopt;
     const std::array<unsigned char, 16> iv{};
-    CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                                  iv.data(), encrypt ? 1 : 0) != 1)
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(c.ctxFree)> ctx(c.ctxNew(), c.ctxFree);
+    if (!ctx || c.init(ctx.get(), c.aes256cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()), iv.data(),
+                       encrypt ? 1 : 0) != 1)
         return std::nullopt;
     QByteArray out(input.size() + 16, Qt::Uninitialized);
     int written = 0, last = 0;
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    if (EVP_CipherUpdate(ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(input.constData()),
-                         static_cast<int>(input.size())) != 1)
+    if (c.update(ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(input.constData()),
+                 static_cast<int>(input.size())) != 1)
         return std::nullopt;
-    if (EVP_CipherFinal_ex(ctx.get(), dst + written, &last) != 1)
+    if (c.final(ctx.get(), dst + written, &last) != 1)
         return std::nullopt;
     out.resize(written + last);
     return out;

@@ -9,8 +9,12 @@
 #include "ui/Dispatch.h"
 #include "ui/NavigationController.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -88,4 +92,30 @@ TEST(Launch, TheHomeScreenMapsNeitherQtMultimediaNorZbarUntilTheReaderLooks)
     EXPECT_FALSE(media::readBarcode(QImage(64, 64, QImage::Format_RGB32)));
     EXPECT_TRUE(mapped("libzbar"));
     delegate->window.reset();
+}
+
+// The real program, whose libraries are only its own (this test links libcrypto for its TLS
+// server): the dynamic loader lists every file it loads from exec to the home frame.
+TEST(Launch, TheProgramReachesItsHomeFrameWithoutLoadingLibcryptoQtMultimediaOrZbar)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../lanyi");
+    ASSERT_TRUE(QFileInfo::exists(program)) << "build the app first";
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LANYI_STARTUP_PROBE"), QStringLiteral("1"));  // ends after the home frame
+    env.insert(QStringLiteral("LANYI_LAUNCH_WAIT"), QStringLiteral("0"));
+    env.insert(QStringLiteral("LANYI_HOME"), home.path());
+    env.insert(QStringLiteral("LANYI_API_URL"), QStringLiteral("http://127.0.0.1:9/api/exec/1.htm"));  // nothing answers
+    env.insert(QStringLiteral("LANYI_PROBE_PUBLIC_HOST"), QStringLiteral("127.0.0.1:9"));
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(program, {});
+    ASSERT_TRUE(app.waitForFinished(60000));
+    ASSERT_TRUE(app.readAllStandardOutput().contains("home-frame"));
+    const QByteArray loaded = app.readAllStandardError();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets"));  // the loader did report
+    for (const char* library : {"libcrypto", "libQt6Multimedia", "libzbar"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
 }
