@@ -1,7 +1,11 @@
 // A reply of megabytes is read a slice per turn of the main loop; whatever frames it (its length,
 // chunks, or the end of the connection right after the last byte) it arrives byte for byte.
 #include "net/HttpClient.h"
+#include "support/LoopbackApi.h"
 #include "support/Screens.h"
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -78,6 +82,34 @@ TEST(SlicedReply, AMultiMegabyteReplyArrivesWholeInEveryFraming)
         EXPECT_EQ(response->body.size(), body.size());
         EXPECT_TRUE(response->body == body);
     }
+}
+
+// The decrypted and the inflated reads take the same slices.
+TEST(SlicedReply, AMultiMegabyteReplyArrivesWholeOverTlsAndCompressed)
+{
+    using testsupport::LoopbackApi;
+    LoopbackApi api({.keepAlive = true, .tls = true});
+    QByteArray body;
+    for (int i = 0; body.size() < 6 * 1024 * 1024; ++i)
+        body += QStringLiteral("第%1条，血糖偏高。").arg(i).toUtf8();
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificates(QSslCertificate::fromData(api.certificatePem()));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    for (bool gzip : {false, true}) {
+        SCOPED_TRACE(gzip);
+        const LoopbackApi::Reply reply = LoopbackApi::Reply::raw(body, 200, "application/octet-stream");
+        api.script(QString(), gzip ? reply.gzipped() : reply);
+        net::HttpRequest request;
+        request.url = QUrl(api.url());
+        std::optional<net::HttpResponse> response;
+        net::HttpClient::post(request, [&](const net::HttpResponse& r) { response = r; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return response.has_value(); }, 20000));
+        EXPECT_TRUE(response->received) << response->error.toStdString();
+        EXPECT_EQ(response->body.size(), body.size());
+        EXPECT_TRUE(response->body == body);
+    }
+    QSslConfiguration::setDefaultConfiguration(before);
 }
 
 }  // namespace
