@@ -31,6 +31,7 @@ bool onMainThread()
 // A kept-alive connection is used again only while the server is sure to keep it open as well;
 // servers close idle connections after a few seconds at the least.
 constexpr int kIdleReuseMs = 2000;
+constexpr qint64 kReadPerTurn = 256 * 1024;
 constexpr int kMaxIdlePerOrigin = 4;
 
 QString originOf(const QUrl& url)
@@ -187,6 +188,8 @@ private:
         // Takes effect only on a connected socket: now for a kept one, on connecting for a new one.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::connected, this, [socket] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+        // A big reply is taken a slice per turn of the loop: the screen keeps drawing meanwhile.
+        socket->setReadBufferSize(kReadPerTurn);
         connect(socket, &QTcpSocket::readyRead, this, [this] { read(); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this] { timer_.start(); });
         connect(socket, &QTcpSocket::disconnected, this, [this] { closed(); });
