@@ -24,6 +24,7 @@
 
 #include "net/HttpClient.h"
 #include "net/Reachability.h"
+#include "ui/Dispatch.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/SwipeToDelete.h"
@@ -59,6 +60,9 @@ bool underWay(Awaiting what)
     QObject* app = QCoreApplication::instance();
     // Animations are children of the application until they end.
     if (!app->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+        return true;
+    // A screen's own short delays (a list scrolled to its end once laid out) are part of it.
+    if (ui::delayedBlocks() > 0)
         return true;
     if (what == Awaiting::ScreensOnly)
         return false;
