@@ -6,6 +6,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+
 namespace ui {
 
 void dispatchMain(std::function<void()> block)
@@ -18,10 +20,22 @@ void dispatchBackground(std::function<void()> block)
     QThreadPool::globalInstance()->start(std::move(block));
 }
 
+namespace {
+std::atomic<int> delayed{0};
+}
+
+int delayedBlocks() { return delayed.load(); }
+
 void dispatchAfter(double seconds, std::function<void()> block)
 {
+    ++delayed;
     auto run = [seconds, block = std::move(block)]() mutable {
-        QTimer::singleShot(static_cast<int>(seconds * 1000.0), QCoreApplication::instance(), std::move(block));
+        QTimer::singleShot(static_cast<int>(seconds * 1000.0), QCoreApplication::instance(), [block = std::move(block)] {
+            struct Done {
+                ~Done() { --delayed; }
+            } done;
+            block();
+        });
     };
     if (isMainThread())
         run();

@@ -8,6 +8,8 @@ namespace ui {
 void dispatchMain(std::function<void()> block);        // queued on the main thread, runs later
 void dispatchBackground(std::function<void()> block);  // a pool thread
 void dispatchAfter(double seconds, std::function<void()> block);  // main thread, after a delay
+// Blocks handed to dispatchAfter that have not run yet: a screen is not at rest before they have.
+int delayedBlocks();
 bool isMainThread();
 
 }  // namespace ui

@@ -27,15 +27,6 @@ struct CountingHeights : Screen {
     }
 };
 
-// A finger pulls the list 80 points past its end and lets go.
-inline void pullUp(ui::TableView* table)
-{
-    const double end = std::max(table->contentSize().height(), table->frame().height());
-    table->beginDragging();
-    table->dragTo(ui::Point(0, end - table->frame().height() + 80));
-    table->endDragging();
-}
-
 inline QStringList events()
 {
     QStringList out;

@@ -55,12 +55,7 @@ protected:
         });
     }
 
-    void pullDown()
-    {
-        screen->TableList->beginDragging();
-        screen->TableList->dragTo(ui::Point(0, -40));
-        screen->TableList->endDragging();
-    }
+    void pullDown() { testsupport::pullDown(screen->TableList); }
 };
 
 TEST_F(Rating, OlderPagesComeOnTopAndTheQuestionWithTheOldest)

@@ -6,6 +6,8 @@
 
 #include "reports/ReportTestSupport.h"
 
+#include "encyclopedia/SymptomListController.h"
+#include "encyclopedia/bodyViewXib.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
 
@@ -22,15 +24,32 @@ T* waitForTop(const reportstest::Opened& s, size_t depth)
     return s.topAs<T>();
 }
 
-// A person drags the list up past its end and lets go.
-inline void pullUp(ui::TableView* t)
+// A finger on the body picture at a point of the picture (drawn stretched to the map's size).
+inline void tapBody(BodyImageMap* map, double x, double y)
 {
-    t->beginDragging();
-    const double end = std::max(0.0, t->contentSize().height() - t->frame().height());
-    for (double dy = 10; dy <= 90; dy += 10)
-        t->dragTo(ui::Point(0, end + dy));
-    t->endDragging();
+    testsupport::click(map, QPointF(x * map->width() / bodyViewXib::kPictureWidth,
+                                    y * map->height() / bodyViewXib::kPictureHeight));
 }
+
+// Answers the questionnaire as a person does: on each question's page its options tapped in turn,
+// "下一题" to the next page, then "提交".
+inline void answer(SymptomListController* q, const std::vector<std::vector<int>>& taps)
+{
+    const auto tables = testsupport::findAll<ui::TableView>(q->scrollView);
+    ASSERT_EQ(tables.size(), taps.size());
+    for (size_t i = 0; i < taps.size(); ++i) {
+        QWidget* page = tables[i]->parentWidget();
+        for (int row : taps[i]) {
+            testsupport::tapRow(tables[i], {0, row});
+            testsupport::settle();
+        }
+        testsupport::tap(testsupport::buttonTitled(page, i + 1 < taps.size() ? QStringLiteral("下一题") : QStringLiteral("提交")));
+        testsupport::settle();
+    }
+}
+
+// A person drags the list up past its end and lets go.
+inline void pullUp(ui::TableView* t) { testsupport::pullUp(t, 90); }
 
 // The same with real drags: the list dragged up a finger's length at a time to its last row,
 // then once more past its end and let go.

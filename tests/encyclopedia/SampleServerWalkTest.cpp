@@ -188,7 +188,7 @@ TEST_F(EncyclopediaWalk, TriageFromEachPicture)
             tap(triage->btnSex);
         settle();
         paintAreas(QStringLiteral("triage-areas-") + picture);
-        triage->body->viewImageMap->touchesEnded(ui::Point(road.x, road.y));
+        encyclopediatest::tapBody(triage->body->viewImageMap, road.x, road.y);
         auto* symptoms = waitForTop<BodyPartSecondListController>(3);
         ASSERT_NE(symptoms, nullptr) << road.picture;
         EXPECT_EQ(symptoms->title(), QString::fromUtf8(road.part));
@@ -200,21 +200,19 @@ TEST_F(EncyclopediaWalk, TriageFromEachPicture)
 
     // The chest of the man's front: 咳嗽 with its questionnaire, then the possible diseases.
     tap(triage->btnSex);
-    triage->body->viewImageMap->touchesEnded(ui::Point(118, 130));
+    encyclopediatest::tapBody(triage->body->viewImageMap, 118, 130);
     auto* symptoms = waitForTop<BodyPartSecondListController>(3);
     ASSERT_TRUE(waitUntil([&] { return hasRows(symptoms->tableView); }));
     tapRow(symptoms->tableView, {0, 1});  // 咳嗽
     auto* questions = waitForTop<SymptomListController>(4);
     ASSERT_NE(questions, nullptr);
     ASSERT_TRUE(waitUntil([&] { return questions->quesArray.size() == 3; }));
-    questions->toggleOption(0, 1);
     shoot(QStringLiteral("triage-questionnaire"));
-    questions->toggleOption(1, 2);
-    questions->SubmitButton();
+    encyclopediatest::answer(questions, {{1}, {2}, {}});
     auto* chosen = waitForTop<DiseaseListController>(5);
     ASSERT_NE(chosen, nullptr);
     shoot(QStringLiteral("triage-chosen-symptoms"));
-    chosen->checkButton();
+    tap(buttonTitled(chosen->view(), QStringLiteral("查看可能疾病")));
     auto* possible = waitForTop<CheckPossibleDiseaseController>(6);
     ASSERT_TRUE(waitUntil([&] { return hasRows(possible->tableView) && possible->arrayDataList.size() > 2; }));
     shoot(QStringLiteral("triage-possible-diseases-sample"));

@@ -109,7 +109,7 @@ protected:
     // A finger on the body picture at a point of the picture.
     void tapPicture(double x, double y)
     {
-        triage->body->viewImageMap->touchesEnded(ui::Point(x, y));
+        encyclopediatest::tapBody(triage->body->viewImageMap, x, y);
     }
 
     template <typename T = ui::ViewController>
@@ -158,11 +158,8 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     ASSERT_TRUE(waitUntil([&] { return questions->quesArray.size() == 2; }));
     EXPECT_TRUE(sentJson(api.last("Z010008")).value("id").isDouble());
     EXPECT_NE(labelWithText(questions->view(), QStringLiteral("1/2")), nullptr);
-    questions->toggleOption(0, 1);
-    questions->toggleOption(0, 0);
-    questions->toggleOption(0, 0);  // selected and deselected again: not an answer
-    questions->toggleOption(1, 0);
-    questions->SubmitButton();
+    // The first option tapped twice: selected and deselected again, not an answer.
+    encyclopediatest::answer(questions, {{1, 0, 0}, {0}});
     auto* chosen = waitForTop<DiseaseListController>(5);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->currentId, QStringLiteral("30"));
@@ -180,7 +177,7 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
     // Add another through the triage screen.
     tap(chosen->navigationItem().rightBarButtonItem());
     waitForTop(2);
-    triage->bodyId(QStringLiteral("3"), QStringLiteral("胸部"));
+    tapPicture(118, 130);  // the chest
     symptoms = waitForTop<BodyPartSecondListController>(3);
     ASSERT_TRUE(waitUntil([&] { return symptoms->tableView->numberOfRowsInSection(0) == 7; }));
     tapRow(symptoms->tableView, {0, 5});
@@ -190,7 +187,7 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
 
     // The first ask fails: the choices stay for a second try.
     api.script("Z010006", LoopbackApi::Reply::json({{"R", 500}, {"I", QStringLiteral("系统繁忙")}}));
-    chosen->checkButton();
+    tap(buttonTitled(chosen->view(), QStringLiteral("查看可能疾病")));
     auto* possible = waitForTop<CheckPossibleDiseaseController>(5);
     ASSERT_NE(possible, nullptr);
     ASSERT_TRUE(api.waitForRequest("Z010006"));
@@ -207,7 +204,7 @@ TEST_F(TriageRoad, FromTheChestToAPossibleDisease)
 
     api.script("Z010006", ok({{"list", QVariantList{QVariantMap{{"id", 855}, {"name", QStringLiteral("冠状动脉性心脏病")}, {"is_hurry", "0"}},
                                                     QVariantMap{{"id", "641"}, {"name", QStringLiteral("感冒")}, {"is_hurry", 0}}}}}));
-    chosen->checkButton();
+    tap(buttonTitled(chosen->view(), QStringLiteral("查看可能疾病")));
     possible = waitForTop<CheckPossibleDiseaseController>(5);
     ASSERT_NE(possible, nullptr);
     ASSERT_TRUE(waitUntil([&] { return possible->tableView->numberOfRowsInSection(0) == 5; }));

@@ -81,7 +81,7 @@ TEST_F(FloorTest, EachPartsCentreOpensItsFloors)
 
     for (int i = 0; i < parts.size(); ++i) {
         const QStringList part = parts[i].split(QLatin1Char(','));
-        map->viewImageMap->touchesEnded(centreOf(outlines[i]));
+        tapPlan(*map, centreOf(outlines[i]));
         ASSERT_TRUE(o.waitForDepth(3)) << parts[i].toStdString();
         auto* list = o.topAs<BuildingFloorListController>();
         ASSERT_TRUE(list);
@@ -94,18 +94,19 @@ TEST_F(FloorTest, EachPartsCentreOpensItsFloors)
         ASSERT_TRUE(o.waitForDepth(2));
     }
 
-    // Zoomed in twice, a tap at the drawn part still hits it; the map keeps one height base.
-    map->viewScrollStub->setZoomScale(2.0);
-    map->scrollViewDidEndZooming(map->viewScrollStub, map->viewImageMap, 2.0);
-    ASSERT_TRUE(waitUntil([&] { return map->viewImageMap->frame().size() == ui::Size(640, 1136); }, 3000));
-    const ui::Point c = centreOf(outlines[4]) * 2;
-    map->viewScrollStub->setContentOffset(ui::Point(c.x() - 160, c.y() - 200));
+    // Zoomed in (three notches of Ctrl and the wheel, 1.25 each), a tap at the drawn part still
+    // hits it; the map keeps one height base.
+    const double scale = 1.25 * 1.25 * 1.25;
+    wheel(map->viewScrollStub, QPoint(0, 3 * 45), QPointF(160, 100), Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return map->viewImageMap->frame().size() == ui::Size(320 * scale, 568 * scale); }, 3000));
     settle();
-    QTest::mouseClick(map->viewImageMap, Qt::LeftButton, {}, c.toPoint());
+    tapPlan(*map, centreOf(outlines[4]) * scale);
     ASSERT_TRUE(o.waitForDepth(3));
     EXPECT_EQ(o.top()->title(), parts[4].section(QLatin1Char(','), 0, 0));
     o.nav->popViewControllerAnimated(false);
-    map->scrollViewDidEndZooming(map->viewScrollStub, map->viewImageMap, 0.8);
+    ASSERT_TRUE(o.waitForDepth(2));
+    settle();
+    wheel(map->viewScrollStub, QPoint(0, -3 * 45), QPointF(160, 100), Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return map->viewImageMap->frame().size() == ui::Size(320, 568); }, 3000));
 }
 
@@ -113,23 +114,24 @@ TEST_F(FloorTest, MalformedPartEntriesOpenNothing)
 {
     auto map = std::make_shared<BuildingFloorViewController>();
     Opened o = open(map);
+    const QStringList outlines = floors::bundlePlist(QStringLiteral("building_floor_position_1.plist"));
+    ASSERT_GT(outlines.size(), 5);
     map->ArrayFloors = {QStringLiteral("门诊楼A区"), QStringLiteral("门诊楼B区,2")};
-    map->mapSelected(0);   // no comma
-    map->mapSelected(5);   // an area beyond the part file
-    map->mapSelected(-1);
+    tapPlan(*map, centreOf(outlines[0]));  // no comma
+    tapPlan(*map, centreOf(outlines[5]));  // an area beyond the part file
     settle();
     EXPECT_EQ(o.depth(), 2u);
-    map->mapSelected(1);
+    tapPlan(*map, centreOf(outlines[1]));
     ASSERT_TRUE(o.waitForDepth(3));
     EXPECT_EQ(o.topAs<BuildingFloorListController>()->ItemIndex, 2);
 
     // A tap outside every area does nothing.
     o.nav->popViewControllerAnimated(false);
-    map->viewImageMap->touchesEnded(ui::Point(5, 5));
+    tapPlan(*map, ui::Point(5, 5));
     settle();
     EXPECT_EQ(o.depth(), 2u);
     // The search button opens the floor search.
-    map->RightAct();
+    tap(map->navigationItem().rightBarButtonItem());
     ASSERT_TRUE(o.waitForDepth(3));
     EXPECT_TRUE(o.topAs<BuildingSearchController>());
 }

@@ -3,6 +3,7 @@
 #include "reports/ReportTestSupport.h"
 #include "support/ScopedEnv.h"
 
+#include "guide/BuildingFloorViewController.h"
 #include "guide/MapGuidanceViewController.h"
 
 #include "SampleServer.h"
@@ -42,6 +43,27 @@ inline ui::Button* travelButton(MapGuidanceViewController& g, int tag)
         if (b->tag() == tag && b->frame().width() == 100)
             return b;
     return nullptr;
+}
+
+// A finger on the floor plan at a point of the plan as drawn now (zoomed or not), once the wheel
+// has brought that point into sight.
+inline void tapPlan(BuildingFloorViewController& floor, ui::Point at)
+{
+    QevMapView* plan = floor.viewImageMap;
+    ui::ScrollView* scroll = floor.viewScrollStub;
+    testsupport::settle(testsupport::Awaiting::ScreensOnly);  // the screen in its place
+    for (int turns = 0; turns < 10; ++turns) {
+        const QRect shown = scroll->visibleRegion().boundingRect();
+        const QPoint point = plan->mapTo(scroll, at.toPoint());
+        const ui::Point from = scroll->contentOffset(), lo = scroll->minOffset(), hi = scroll->maxOffset();
+        const ui::Point to(std::clamp(from.x() + point.x() - shown.center().x(), lo.x(), hi.x()),
+                           std::clamp(from.y() + point.y() - shown.center().y(), lo.y(), hi.y()));
+        if (shown.adjusted(4, 4, -4, -4).contains(point) || to == from)
+            break;
+        testsupport::wheel(scroll, (from - to).toPoint(), QPointF(shown.center()));
+        testsupport::settle(testsupport::Awaiting::ScreensOnly);
+    }
+    testsupport::click(plan, QPointF(at.x(), at.y()));
 }
 
 // The sample api server in this process on a free port; the app's endpoint and web host point

@@ -50,7 +50,7 @@ TEST(GuideWalk, FromTheHomeScreenThroughGuidance)
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 3; }));
     auto* floorMap = dynamic_cast<BuildingFloorViewController*>(nav->topViewController().get());
     ASSERT_TRUE(floorMap);
-    floorMap->viewImageMap->touchesEnded(ui::Point(160, 312));
+    tapPlan(*floorMap, ui::Point(160, 312));
     ASSERT_TRUE(waitUntil([&] { return nav->viewControllers().size() == 4; }));
     auto* floors = dynamic_cast<BuildingFloorListController*>(nav->topViewController().get());
     ASSERT_TRUE(floors);

@@ -93,8 +93,8 @@ TEST_F(HubTest, ShowsTheHospitalPageAndOpensItsScreens)
     // A tapped link goes to the system; the page stays.
     auto& opened = ui::Recorder::instance().openedUrls;
     opened.clear();
-    hub->webView->tapLink(QUrl(QStringLiteral("https://www.nhc.gov.cn/")));
-    hub->webView->tapLink(QUrl(QStringLiteral("tel:0571-86690000")));
+    tapLink(hub->webView, QStringLiteral("https://www.nhc.gov.cn/"));
+    tapLink(hub->webView, QStringLiteral("tel:0571-86690000"));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.nhc.gov.cn/")));
     settle();
@@ -104,6 +104,7 @@ TEST_F(HubTest, ShowsTheHospitalPageAndOpensItsScreens)
     const std::vector<std::pair<int, QString>> buttons = {
         {10, "MapGuidanceViewController"}, {11, "BuildingFloorViewController"}, {12, "NearByViewController"}};
     for (const auto& [tag, name] : buttons) {
+        scrollIntoView(hubButton(*hub, tag));
         tap(hubButton(*hub, tag));
         ASSERT_TRUE(o.waitForDepth(3)) << tag;
         EXPECT_EQ(o.top()->className(), name);

@@ -122,8 +122,13 @@ TEST_F(MapGuidanceTest, OpensOnTheHospitalAndLocatesTheUser)
     EXPECT_EQ(g->MapView->userTrackingMode(), map::UserTrackingMode::None);
     const std::vector<map::UserTrackingMode> cycle = {map::UserTrackingMode::Follow, map::UserTrackingMode::FollowWithHeading,
                                                       map::UserTrackingMode::None};
+    ui::Button* locate = nullptr;
+    for (auto* b : findAll<ui::Button>(g->view()))
+        if (b->frame().y() == 110 && b->frame().width() == 34)
+            locate = b;
+    ASSERT_TRUE(locate);
     for (auto want : cycle) {
-        g->selfAction();
+        tap(locate);
         EXPECT_EQ(g->MapView->userTrackingMode(), want);
     }
 }
@@ -326,11 +331,30 @@ TEST_F(MapGuidanceTest, HandOffAddresses)
               QStringLiteral("iosamap://navi?sourceApplication=%E9%9A%8F%E8%BA%AB%E6%BE%9C%E4%B8%80%E5%8C%BB&backScheme=lanyihospital"
                              "&poiname=&poiid=BGVIS&lat=30.26380000&lon=120.17620000&dev=1&style=2"));
 
+    // The bubble's button, then an entry of the sheet it opens.
+    settle();
+    const auto handOff = [&](const QString& entry) {
+        ASSERT_TRUE(g->MapView->calloutView() && isShown(g->MapView->calloutView()));
+        const auto go = findAll<ui::Button>(g->MapView->calloutView());
+        ASSERT_EQ(go.size(), 1u);
+        tap(go[0]);
+        settle();
+        QevActionSheet* sheet = nullptr;
+        for (auto* s : findAll<QevActionSheet>(window()))
+            if (!s->isDismissing())
+                sheet = s;
+        ASSERT_TRUE(sheet);
+        tap(buttonTitled(sheet, entry));
+        settle();
+    };
+    const QStringList entries = {Settings::mapAppName(), QStringLiteral("谷歌地图"), QStringLiteral("高德地图"),
+                                 QStringLiteral("苹果地图")};
+
     // No map app on this desktop: each entry opens its store page; the platform's maps a web page.
     auto& opened = ui::Recorder::instance().openedUrls;
     opened.clear();
-    for (int i = 0; i < 4; ++i)
-        g->clickedButtonAtIndex(nullptr, i);
+    for (const QString& entry : entries)
+        handOff(entry);
     ASSERT_EQ(opened.size(), 4u);
     EXPECT_EQ(opened[0], QUrl(Settings::mapAppStoreUrl()));
     EXPECT_EQ(opened[1], QUrl(Settings::googleMapsStoreUrl()));
@@ -344,8 +368,8 @@ TEST_F(MapGuidanceTest, HandOffAddresses)
     ui::Application::shared().registerURLScheme(Settings::mapAppScheme());
     opened.clear();
     for (int i = 0; i < 3; ++i)
-        g->clickedButtonAtIndex(nullptr, i);
-    g->clickedButtonAtIndex(nullptr, 4);  // cancel
+        handOff(entries[i]);
+    handOff(QStringLiteral("取消"));
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].scheme(), Settings::mapAppScheme());
     EXPECT_TRUE(opened[0].query(QUrl::FullyDecoded).contains(QStringLiteral("latlng:30.263800,120.176200|name:澜川市第一医院")));

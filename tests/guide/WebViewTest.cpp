@@ -47,8 +47,14 @@ TEST(WebView, LoadsFollowsLinksAndGoesBack)
     const QUrl picture(host + QStringLiteral("/hospital/front.svg"));
     ASSERT_TRUE(waitUntil([&] { return web.textBrowser()->document()->resource(QTextDocument::ImageResource, picture).isValid(); }));
 
-    // A link the delegate allows loads in place, and back returns.
-    web.tapLink(QUrl(QStringLiteral("/hospitalDisclaimer.htm?hospitalId=626")));
+    // A link the delegate allows loads in place, and back returns. The hospital's page links to
+    // no page of its own: the same address shown with such a link.
+    const QUrl detail(host + QStringLiteral("/hospitalDetail.htm?hospitalId=626"));
+    const QString disclaimer = QStringLiteral("/hospitalDisclaimer.htm?hospitalId=626");
+    const QString linking = QStringLiteral("<p>交通指南</p><p><a href=\"%1\">下一页</a></p>").arg(disclaimer);
+    web.loadHTMLString(linking, detail);
+    ASSERT_TRUE(waitUntil([&] { return d.events.size() == 4; }));
+    tapLink(&web, disclaimer);
     ASSERT_TRUE(waitUntil([&] { return web.plainText().contains(QStringLiteral("免责声明")); }));
     EXPECT_EQ(d.asked.back().second, ui::WebViewNavigationType::LinkClicked);
     EXPECT_EQ(d.asked.back().first, QUrl(host + QStringLiteral("/hospitalDisclaimer.htm?hospitalId=626")));
@@ -61,7 +67,10 @@ TEST(WebView, LoadsFollowsLinksAndGoesBack)
     // A refused link leaves the page as it is.
     d.allowLinks = false;
     d.events.clear();
-    web.tapLink(QUrl(QStringLiteral("/hospitalDisclaimer.htm?hospitalId=626")));
+    web.loadHTMLString(linking, detail);
+    ASSERT_TRUE(waitUntil([&] { return d.events.size() == 2; }));
+    d.events.clear();
+    tapLink(&web, disclaimer);
     settle();
     EXPECT_TRUE(d.events.isEmpty());
     EXPECT_TRUE(web.plainText().contains(QStringLiteral("交通指南")));

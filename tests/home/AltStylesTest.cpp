@@ -8,6 +8,10 @@
 
 #include "ui/Animation.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
+
 using namespace testsupport;
 using namespace accounttest;
 
@@ -72,17 +76,22 @@ TEST_F(Styles, TheActiveStyleHasNoBarAndButtonsThatShrinkAndSpringBackToTheirOwn
         const ui::Rect own(x, ys[tag], picture.size().width() / 2, picture.size().height() / 2);
         EXPECT_EQ(b->frame(), own);
         EXPECT_EQ(b->backgroundImage().qimage(), picture.qimage());
-        // Touched: 5 points smaller on every side; dragged away: back to its own frame.
-        b->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
-        ASSERT_TRUE(waitUntil([&] { return b->frame() == own.adjusted(5, 5, -5, -5); }, 1000));
-        b->sendActionsForControlEvents(ui::ControlEvent::TouchDragExit);
-        ASSERT_TRUE(waitUntil([&] { return b->frame() == own; }, 1000));
-        b->sendActionsForControlEvents(ui::ControlEvent::TouchDown);
-        ASSERT_TRUE(waitUntil([&] { return b->frame() == own.adjusted(5, 5, -5, -5); }, 1000));
-        b->sendActionsForControlEvents(ui::ControlEvent::TouchCancel);
-        ASSERT_TRUE(waitUntil([&] { return b->frame() == own; }, 1000));
         scrollIntoView(b);  // the lowest lie partly under the bottom buttons
-        tap(b);             // down and up inside: springs back, opens nothing
+        // Touched: 5 points smaller on every side; dragged away: back to its own frame.
+        const QPoint middle = b->rect().center();
+        QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, middle);
+        ASSERT_TRUE(waitUntil([&] { return b->frame() == own.adjusted(5, 5, -5, -5); }, 1000));
+        const QPointF away = QPointF(middle) + QPointF(0, b->height() / 2.0 + 80);
+        QMouseEvent out(QEvent::MouseMove, away, b->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(b, &out);
+        ASSERT_TRUE(waitUntil([&] { return b->frame() == own; }, 1000));
+        QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, away.toPoint());
+        QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return b->frame() == own.adjusted(5, 5, -5, -5); }, 1000));
+        b->cancelTracking();  // only a gesture taking the touch cancels it, and this screen has none
+        ASSERT_TRUE(waitUntil([&] { return b->frame() == own; }, 1000));
+        QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        tap(b);  // down and up inside: springs back, opens nothing
         ASSERT_TRUE(waitUntil([&] { return b->frame() == own; }, 1000));
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }

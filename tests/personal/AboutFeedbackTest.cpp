@@ -84,7 +84,7 @@ TEST_F(AboutTest, ManualVersionCheckSendsTheIdAsTextAndOffersTheUpdate)
         api.script(QStringLiteral("Z012001"), LoopbackApi::Reply::json(reply));
         api.clearReceived();
         ui::Recorder::instance().alerts.clear();
-        about->testAction();
+        about->testAction();  // no control of the page starts this check: nothing to tap
         ASSERT_TRUE(api.waitForRequest(QStringLiteral("Z012001")));
         const QVariantMap sent = api.last()->envelope;
         EXPECT_EQ(sent.value("version_num"), QStringLiteral("2.0"));
@@ -114,7 +114,7 @@ TEST_F(AboutTest, ForcedUpdateQuitEndsTheAppOptionalLaterOnlyCloses)
     for (int kind : {1, 0}) {
         api.script(QStringLiteral("Z012001"),
                    LoopbackApi::Reply::json({{"R", 200}, {"is_update", kind}, {"edition", "3.1"}, {"link", "http://x/y"}}));
-        about->testAction();
+        about->testAction();  // no control of the page starts this check: nothing to tap
         ASSERT_TRUE(waitUntil([] { return topAlert() != nullptr; }));
         tapAlertButton(1);
         EXPECT_EQ(topAlert(), nullptr);

@@ -168,6 +168,7 @@ TEST_F(DisclaimerTest, WebViewLoadsStringsFetchesPicturesAndFollowsLinks)
     ui::WebView web(ui::Rect(0, 0, 320, 400));
     Listener listener;
     web.setDelegate(&listener);
+    web.QWidget::show();
 
     web.loadHTMLString(QString::fromUtf8(kPage), QUrl(pages.base() + "/hospitalDisclaimer.htm"));
     ASSERT_TRUE(waitUntil([&] { return listener.finished == 1; }));
@@ -178,7 +179,7 @@ TEST_F(DisclaimerTest, WebViewLoadsStringsFetchesPicturesAndFollowsLinks)
         return web.textBrowser()->document()->resource(QTextDocument::ImageResource, QUrl(pages.base() + "/pic.png")).isValid();
     }));
 
-    emit web.textBrowser()->anchorClicked(QUrl(QStringLiteral("/second.htm")));
+    tapLink(&web, QStringLiteral("/second.htm"));
     ASSERT_TRUE(waitUntil([&] { return listener.finished == 2; }));
     EXPECT_EQ(web.url(), QUrl(pages.base() + "/second.htm"));
     EXPECT_TRUE(web.plainText().contains(QStringLiteral("第二页")));

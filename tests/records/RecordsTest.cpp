@@ -17,7 +17,6 @@
 #include "ui/SwipeToDelete.h"
 #include "ui/TableView.h"
 
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <gtest/gtest.h>
@@ -135,8 +134,7 @@ TEST_F(RecordsTest, HistoryListShowsKindsDeletesByIdAndFallsBackToNoData)
     // A swipe, or the context click, on a row shows its "删除".
     auto* swipe = list->TableList->findChild<ui::SwipeToDelete*>();
     ASSERT_NE(swipe, nullptr);
-    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(100, 60), list->TableList->mapToGlobal(QPoint(100, 60)));
-    QCoreApplication::sendEvent(list->TableList, &menu);
+    contextClick(list->TableList, QPointF(100, 60));
     ASSERT_TRUE(swipe->confirmButton());
     EXPECT_EQ(swipe->shownRow(), (ui::IndexPath{0, 1}));
     EXPECT_EQ(swipe->confirmButton()->currentTitle(), QStringLiteral("删除"));

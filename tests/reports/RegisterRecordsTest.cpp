@@ -39,15 +39,7 @@ protected:
     }
 
     // A person drags the list up past the footer and lets go.
-    void pullUp()
-    {
-        ui::TableView* t = list->TableList;
-        t->beginDragging();
-        const double end = std::max(0.0, t->contentSize().height() - t->frame().height());
-        for (double dy = 10; dy <= 90; dy += 10)
-            t->dragTo(ui::Point(0, end + dy));
-        t->endDragging();
-    }
+    void pullUp() { testsupport::pullUp(list->TableList, 90); }
 };
 
 TEST_F(RegisterRecordsTest, OpensEmptyAndAsksNothing)

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <algorithm>
 #include <optional>
@@ -20,6 +24,7 @@
 
 #include "net/HttpClient.h"
 #include "net/Reachability.h"
+#include "ui/Dispatch.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/SwipeToDelete.h"
@@ -55,6 +60,9 @@ bool underWay(Awaiting what)
     QObject* app = QCoreApplication::instance();
     // Animations are children of the application until they end.
     if (!app->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+        return true;
+    // A screen's own short delays (a list scrolled to its end once laid out) are part of it.
+    if (ui::delayedBlocks() > 0)
         return true;
     if (what == Awaiting::ScreensOnly)
         return false;
@@ -197,6 +205,25 @@ void click(QWidget* w, QPointF at)
     QCoreApplication::processEvents();
 }
 
+void contextClick(QWidget* w, QPointF at)
+{
+    if (!w || !isShown(w) || !inWindow(w, at)) {
+        ADD_FAILURE() << "context click off the window";
+        return;
+    }
+    const auto [hit, point] = target(w, at);
+    QPointer<QWidget> guard(hit);
+    QTest::mousePress(hit, Qt::RightButton, Qt::NoModifier, point);
+    if (guard) {
+        // Unanswered, it goes up the parents as the window system's does.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, point, hit->mapToGlobal(point));
+        QCoreApplication::sendEvent(hit, &menu);
+    }
+    if (guard)
+        QTest::mouseRelease(hit, Qt::RightButton, Qt::NoModifier, point);
+    QCoreApplication::processEvents();
+}
+
 void doubleTap(QWidget* w, QPointF first, QPointF second)
 {
     if (!w || !isShown(w) || !inWindow(w, first) || !inWindow(w, second)) {
@@ -227,16 +254,87 @@ void drag(QWidget* w, QPointF from, QPointF to, int steps)
     const auto [hit, start] = target(w, from);
     QPointer<QWidget> guard(hit);
     const QPoint delta = (to - from).toPoint();
+    // The finger's place on the screen; the widget it pressed may move under it (scrolled content),
+    // so each move is told where the finger is relative to the widget as it stands then.
+    QWidget* top = w->window();
+    const QPoint down = hit->mapTo(top, start);
+    const auto at = [&](int i) { return hit->mapFrom(top, down + delta * i / steps); };
     QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, start);
     for (int i = 1; i <= steps && guard; ++i) {
-        const QPoint p = start + delta * i / steps;
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), hit->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        const QPointF p(at(i));
+        QMouseEvent move(QEvent::MouseMove, p, hit->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(hit, &move);
     }
     if (guard)
-        QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, start + delta);
+        QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, at(steps));
     QCoreApplication::processEvents();
+}
+
+namespace {
+// Pulls the list's content up (or down) past its end: strokes of a finger kept inside the shown
+// part of the list bring the end within reach, then the last one goes on until the content stands
+// `overshoot` past the end and lifts there. The end is read at every step: a footer that is
+// loading makes room below the rows, or gives it back, as the list moves. Says whether the content
+// got that far.
+bool pull(ui::ScrollView* list, bool up, double overshoot)
+{
+    if (!list || !isShown(list)) {
+        ADD_FAILURE() << "pulling a list that is not on screen";
+        return false;
+    }
+    const QRect shown = list->visibleRegion().boundingRect().intersected(
+        QRect(list->mapFrom(list->window(), QPoint(0, 0)), list->window()->size()));
+    const double reach = shown.height() - 12.0, sign = up ? 1 : -1;
+    const QPointF from(shown.center().x(), up ? shown.bottom() - 6.0 : shown.top() + 6.0);
+    const auto beyond = [&] {
+        const double y = list->contentOffset().y();
+        return up ? y - list->maxOffset().y() : list->minOffset().y() - y;
+    };
+    for (int strokes = 0; -beyond() + 2 * overshoot > reach; ++strokes) {
+        const double before = list->contentOffset().y();
+        if (strokes == 100) {
+            ADD_FAILURE() << "the list does not come to its end";
+            return false;
+        }
+        const double length = std::min(-beyond(), reach);
+        drag(list, from, from - QPointF(0, sign * length), std::max(8, int(length / 20)));
+        if (list->contentOffset().y() == before) {
+            ADD_FAILURE() << "the list does not follow the finger";
+            return false;
+        }
+    }
+    // Beyond the end the content follows at half the finger's speed.
+    const auto [hit, start] = target(list, from);
+    QPointer<QWidget> guard(hit);
+    QWidget* top = list->window();
+    const QPoint down = hit->mapTo(top, start);
+    QPoint at = start;
+    QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, start);
+    // At least past the touch slop: a list left beyond its end is dragged too, not tapped.
+    for (int moved = 4; moved <= reach && guard && (moved <= 8 || beyond() < overshoot); moved += 4) {
+        at = hit->mapFrom(top, down - QPoint(0, int(sign) * moved));
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), hit->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(hit, &move);
+    }
+    const bool past = beyond() >= overshoot - 1;
+    if (guard)
+        QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    return past;
+}
+}  // namespace
+
+void pullUp(ui::ScrollView* list, double beyond)
+{
+    if (list && !pull(list, true, beyond))
+        ADD_FAILURE() << "the list did not follow the finger past its end";
+}
+
+void pullDown(ui::ScrollView* list, double beyond)
+{
+    if (list && !pull(list, false, beyond))
+        ADD_FAILURE() << "the list did not follow the finger past its top";
 }
 
 void swipe(QWidget* w, double dx)
@@ -249,7 +347,7 @@ void swipe(QWidget* w, double dx)
     drag(w, middle - QPointF(dx / 2, 0), middle + QPointF(dx / 2, 0));
 }
 
-void wheel(QWidget* w, QPoint pixels, QPointF at)
+void wheel(QWidget* w, QPoint pixels, QPointF at, Qt::KeyboardModifiers keys)
 {
     if (!w || !isShown(w) || !inWindow(w, at)) {
         ADD_FAILURE() << "wheel over a widget that is not on screen";
@@ -260,7 +358,7 @@ void wheel(QWidget* w, QPoint pixels, QPointF at)
     // system's wheel goes (Qt hands a sent wheel event to its receiver only).
     QPointF p(point);
     for (QWidget* to = hit; to; to = to->isWindow() ? nullptr : to->parentWidget()) {
-        QWheelEvent e(p, to->mapToGlobal(p), pixels, pixels * 8 / 3, Qt::NoButton, Qt::NoModifier,
+        QWheelEvent e(p, to->mapToGlobal(p), pixels, pixels * 8 / 3, Qt::NoButton, keys,
                       Qt::NoScrollPhase, false);
         e.setAccepted(false);
         if (to->isEnabled() && !to->testAttribute(Qt::WA_TransparentForMouseEvents))
@@ -418,6 +516,53 @@ ui::Button* swipeRow(ui::TableView* table, ui::IndexPath ip)
     settle(Awaiting::ScreensOnly);
     auto* swipe = table->findChild<ui::SwipeToDelete*>(QString(), Qt::FindDirectChildrenOnly);
     return swipe ? swipe->confirmButton() : nullptr;
+}
+
+void tapLink(ui::WebView* web, const QString& href)
+{
+    if (!web || !isShown(web)) {
+        ADD_FAILURE() << "tapping a link of a page that is not on screen";
+        return;
+    }
+    QTextBrowser* browser = web->textBrowser();
+    std::optional<int> at;
+    for (QTextBlock b = browser->document()->begin(); b.isValid() && !at; b = b.next())
+        for (auto it = b.begin(); !it.atEnd() && !at; ++it)
+            if (it.fragment().charFormat().isAnchor() && it.fragment().charFormat().anchorHref() == href)
+                at = it.fragment().position();
+    if (!at) {
+        ADD_FAILURE() << "the page shows no link to " << href.toStdString();
+        return;
+    }
+    // The middle of the link's first character, in the viewport.
+    const auto point = [&] {
+        QTextCursor c(browser->document());
+        c.setPosition(*at);
+        const QRect first = browser->cursorRect(c);
+        c.setPosition(*at + 1);
+        const QRect next = browser->cursorRect(c);
+        const int x = next.top() == first.top() && next.x() > first.x() ? (first.x() + next.x()) / 2 : first.x() + 2;
+        return QPointF(x, first.center().y());
+    };
+    QWidget* viewport = browser->viewport();
+    const auto reached = [&] {
+        return inWindow(viewport, point()) && target(viewport, point()).first == viewport;
+    };
+    for (int turns = 0; turns < 40 && !reached(); ++turns) {
+        // Towards the middle of what the window shows of the page.
+        const QRect shown = viewport->visibleRegion().boundingRect();
+        const int dy = qRound(point().y()) - (shown.isEmpty() ? viewport->height() / 2 : shown.center().y());
+        if (dy == 0)
+            break;
+        const QPointF over = shown.isEmpty() ? QPointF(-1, -1) : QPointF(shown.center());
+        wheel(viewport, QPoint(0, -std::clamp(dy, -200, 200)), over);
+        settle(Awaiting::ScreensOnly);
+    }
+    if (!reached()) {
+        ADD_FAILURE() << "the link to " << href.toStdString() << " cannot be reached";
+        return;
+    }
+    click(viewport, point());
 }
 
 void pressKeys(const QString& text)

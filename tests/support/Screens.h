@@ -6,6 +6,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 #include <QPointF>
@@ -66,14 +67,24 @@ void tap(ui::Control* control);
 void tap(const std::shared_ptr<ui::BarButtonItem>& item);
 // A real press and release at a point of the widget (its middle by default), through the window.
 void click(QWidget* w, QPointF at = QPointF(-1, -1));
+// A right click at a point of the widget through the window, with the context menu request the
+// window system sends on the press.
+void contextClick(QWidget* w, QPointF at = QPointF(-1, -1));
 // Two quick taps on a busy phone: both reach what lay under them before the first one's effect
 // is on screen (a pushed screen covering the list cannot catch the second).
 void doubleTap(QWidget* w, QPointF first, QPointF second);
 // A real press, moves and release from one point of the widget to another.
 void drag(QWidget* w, QPointF from, QPointF to, int steps = 8);
+// A finger pulls the list past its last row by `beyond` points and lets go (beyond the end the
+// content follows at half the finger's speed); it first drags the list to its end, a finger's
+// length at a time. pullDown does the same past the top. Fails the test when the list does not
+// follow the finger (something on it takes the press).
+void pullUp(ui::ScrollView* list, double beyond = 80);
+void pullDown(ui::ScrollView* list, double beyond = 40);
 // A turn of the mouse wheel over a point of the widget (its middle by default), through the
-// window: the content under it moves up by pixels.y() (left by pixels.x()).
-void wheel(QWidget* w, QPoint pixels, QPointF at = QPointF(-1, -1));
+// window: the content under it moves up by pixels.y() (left by pixels.x()). With Ctrl held a
+// zooming view zooms: 45 pixels a notch.
+void wheel(QWidget* w, QPoint pixels, QPointF at = QPointF(-1, -1), Qt::KeyboardModifiers keys = Qt::NoModifier);
 // A finger drawn sideways across the widget's middle: leftwards for a negative dx.
 void swipe(QWidget* w, double dx);
 // Turns the wheel over each scroll view around the widget, innermost first, until the widget's
@@ -83,6 +94,10 @@ void scrollIntoView(QWidget* w);
 // then a real press and release on a part of the row that no button of its own takes. Fails the
 // test when the row cannot be reached (no such row, or something else lies over it).
 void tapRow(ui::TableView* table, ui::IndexPath ip);
+// Taps a link of the page where it is drawn (the first with that address as the page writes
+// it), after turning the wheel until it is in view. Fails the test when the page shows no such
+// link or something else lies over it.
+void tapLink(ui::WebView* web, const QString& href);
 // Draws a finger leftwards across the row (brought into view as above); returns the delete
 // button the table then shows, or none.
 ui::Button* swipeRow(ui::TableView* table, ui::IndexPath ip);

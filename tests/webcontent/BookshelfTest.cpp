@@ -173,9 +173,9 @@ TEST(Booklet, BackGoesBackWithinTheBookletThenCloses)
     grab(window(), "webcontent_booklet_first");
 
     const auto showing = [&](const char* text) { return page->webView->plainText().contains(QString::fromUtf8(text)); };
-    page->webView->tapLink(QUrl("page1.htm"));
+    tapLink(page->webView, "page1.htm");
     ASSERT_TRUE(waitUntil([&] { return showing("逾期需重新预约"); }));
-    page->webView->tapLink(QUrl("page2.htm"));
+    tapLink(page->webView, "page2.htm");
     ASSERT_TRUE(waitUntil([&] { return showing("在分诊台签到"); }));
     tap(page->navigationItem().leftBarButtonItem());
     ASSERT_TRUE(waitUntil([&] { return showing("逾期需重新预约"); }));

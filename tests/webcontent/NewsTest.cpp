@@ -130,9 +130,7 @@ TEST_F(NewsTest, HeadlineAndRowsOfATab)
     grab(window(), "webcontent_news_tab1");
     // One page in all: no footer, and a pull asks nothing.
     EXPECT_FALSE(tab.pager.footer);
-    tab.TableView->beginDragging();
-    tab.TableView->dragTo(ui::Point(0, 200));
-    tab.TableView->endDragging();
+    pullUp(tab.TableView);
     settle();
     EXPECT_EQ(api.count("Z002001"), 1);
 }
@@ -145,17 +143,13 @@ TEST_F(NewsTest, APullAsksTheNextPageUntilTheLast)
     EXPECT_FALSE(tab.pager.footer->isHidden());
     EXPECT_FALSE(tab.pager.loading);
     api.script("Z002001", ok({{"list", articles(2, 100)}, {"page_count", 2}}));
-    tab.TableView->beginDragging();
-    tab.TableView->dragTo(ui::Point(0, 200));
-    tab.TableView->endDragging();
+    pullUp(tab.TableView);
     ASSERT_TRUE(waitUntil([&] { return tab.TArray.size() == 5; }));
     EXPECT_EQ(sentJson(api.last("Z002001")).value("page_no").toString(), "2");
     EXPECT_EQ(tab.TArray.at(3).toMap().value("id").toInt(), 100);
     EXPECT_EQ(tab.pager.footer->statusLabel()->text(), QStringLiteral("加载完毕"));
     EXPECT_EQ(tab.pager.footer->frame().y(), tab.TableView->contentSize().height());
-    tab.TableView->beginDragging();
-    tab.TableView->dragTo(ui::Point(0, 300));
-    tab.TableView->endDragging();
+    pullUp(tab.TableView);
     settle();
     EXPECT_EQ(api.count("Z002001"), 2);
 }
@@ -163,7 +157,8 @@ TEST_F(NewsTest, APullAsksTheNextPageUntilTheLast)
 TEST_F(NewsTest, ATopicShowsCleanTextAndRelatedArticles)
 {
     auto news = openNews({article(1001, "春季过敏防护", "<p>&nbsp;&nbsp;花粉&ldquo;季节&rdquo;</p><p>出门戴口罩</p>")});
-    QVariantList related = {article(1002, "相关一", "<p>相关<a href=\"https://www.nhc.gov.cn/\">链接</a></p>", "相关摘要"),
+    QVariantList related = {article(1002, "相关一", "<p>相关<a href=\"https://www.nhc.gov.cn/\">链接</a> <a href=\"javascript:alert(1)\">脚本</a> "
+                                                  "<a href=\"file:///etc/passwd\">文件</a></p>", "相关摘要"),
                             article(1003, "相关二", "<p>二</p>")};
     api.script("Z002003", ok({{"list", related}}));
     ArticleShowViewController* page = openArticle(*news->vc1, 0);
@@ -204,9 +199,8 @@ TEST_F(NewsTest, ATopicShowsCleanTextAndRelatedArticles)
     EXPECT_EQ(api.count("Z002003"), 1);
     // Its links leave the app; others are dropped.
     ui::Recorder::instance().openedUrls.clear();
-    relatedPage->WebView->tapLink(QUrl("https://www.nhc.gov.cn/"));
-    relatedPage->WebView->tapLink(QUrl("javascript:alert(1)"));
-    relatedPage->WebView->tapLink(QUrl("file:///etc/passwd"));
+    for (const char* link : {"https://www.nhc.gov.cn/", "javascript:alert(1)", "file:///etc/passwd"})
+        tapLink(relatedPage->WebView, link);
     EXPECT_EQ(ui::Recorder::instance().openedUrls, std::vector<QUrl>({QUrl("https://www.nhc.gov.cn/")}));
     EXPECT_TRUE(relatedPage->WebView->plainText().contains("相关"));
 }

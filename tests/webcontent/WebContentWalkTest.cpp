@@ -132,7 +132,7 @@ TEST_F(WebContentWalk, ReadsABooklet)
     ASSERT_TRUE(booklet);
     EXPECT_EQ(booklet->title(), QStringLiteral("住院须知"));
     ASSERT_TRUE(waitUntil([&] { return booklet->webView->plainText().contains(QStringLiteral("请点击下面的章节阅读")); }));
-    booklet->webView->tapLink(QUrl("page3.htm"));
+    tapLink(booklet->webView, "page3.htm");
     ASSERT_TRUE(waitUntil([&] { return booklet->webView->plainText().contains(QStringLiteral("每位患者限一名陪护人员")); }));
     ASSERT_TRUE(waitUntil([&] { return pictureIn(booklet->webView, "/handbook/covers/2.svg"); }));
     settle();

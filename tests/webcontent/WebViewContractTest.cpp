@@ -59,13 +59,17 @@ TEST(WebContentWebView, PagesFromTextHeightsAndRefusedLinks)
     web.setScrollEnabled(false);
 
     // Links that are no web pages never load, with or without a delegate that allows them.
+    const QStringList links = {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,hi"};
+    web.loadHTMLString(QStringLiteral("<p>很长的一段文字</p><p><a href=\"%1\">脚本</a> <a href=\"%2\">文件</a> <a href=\"%3\">数据</a></p>")
+                           .arg(links[0], links[1], links[2]));
+    ASSERT_TRUE(waitUntil([&] { return d.finished == 3; }));
     for (ui::WebViewDelegate* delegate : {static_cast<ui::WebViewDelegate*>(&d), static_cast<ui::WebViewDelegate*>(nullptr)}) {
         web.setDelegate(delegate);
-        for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,hi"}) {
-            web.tapLink(QUrl(QString::fromLatin1(link)));
+        for (const QString& link : links) {
+            tapLink(&web, link);
             settle();
-            EXPECT_TRUE(web.plainText().contains(QStringLiteral("很长的一段文字"))) << link;
-            EXPECT_FALSE(web.canGoBack()) << link;
+            EXPECT_TRUE(web.plainText().contains(QStringLiteral("很长的一段文字"))) << link.toStdString();
+            EXPECT_FALSE(web.canGoBack()) << link.toStdString();
         }
     }
     EXPECT_EQ(d.failed, 0);

@@ -2,6 +2,9 @@
 #include "support/Screens.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -59,13 +62,28 @@ struct Banner {
         topic->scrollTopic();
         testsupport::settle();
     }
-    void drag(double toX)
+    // A finger drawn across the strip by dx (rightwards for a positive dx), then lifted.
+    void drag(double dx)
     {
-        topic->beginDragging();
-        topic->dragTo(ui::Point(toX, 0));
-        topic->endDragging();
+        const QPointF from(dx > 0 ? 5 : 315, 70);
+        testsupport::drag(topic, from, from + QPointF(dx, 0));
         testsupport::settle();
     }
+    // A finger put on the strip and moved, still down.
+    void hold()
+    {
+        held = topic;
+        QTest::mousePress(topic, Qt::LeftButton, Qt::NoModifier, QPoint(200, 70));
+        QMouseEvent move(QEvent::MouseMove, QPointF(150, 70), topic->mapToGlobal(QPointF(150, 70)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(topic, &move);
+    }
+    ~Banner()
+    {
+        if (held)
+            QTest::mouseRelease(held, Qt::LeftButton, Qt::NoModifier, QPoint(150, 70));
+    }
+    QPointer<QWidget> held;
 };
 
 }  // namespace
@@ -88,16 +106,16 @@ TEST(Banner, WrapPositionsAndTimerRules)
         {"two advances", 3, [](Banner& b) { b.tick(); b.tick(); }, 3, true, 2},
         {"third advance lands on the copy and jumps to the first", 3,
          [](Banner& b) { b.tick(); b.tick(); b.tick(); }, 1, true, 0},
-        {"back from the first reaches the copy of the last and jumps to it", 3, [](Banner& b) { b.drag(0); }, 3,
+        {"back from the first reaches the copy of the last and jumps to it", 3, [](Banner& b) { b.drag(310); }, 3,
          true, 2},
         {"forward from the last reaches the copy of the first", 3,
-         [](Banner& b) { b.drag(640); b.drag(960); b.drag(1280); }, 1, true, 0},
-        {"a drag stops the timer until it ends", 3, [](Banner& b) { b.topic->beginDragging(); }, 1, false, 0},
+         [](Banner& b) { b.drag(-310); b.drag(-310); b.drag(-310); }, 1, true, 0},
+        {"a drag stops the timer until it ends", 3, [](Banner& b) { b.hold(); }, 1, false, 0},
         {"one picture starts no timer", 1, [](Banner&) {}, 1, false, 0},
-        {"one picture: a drag starts one", 1, [](Banner& b) { b.drag(320); }, 1, true, 0},
-        {"one picture keeps showing itself", 1, [](Banner& b) { b.drag(320); b.tick(); b.tick(); }, 1, true, 0},
+        {"one picture: a drag starts one", 1, [](Banner& b) { b.drag(-40); }, 1, true, 0},
+        {"one picture keeps showing itself", 1, [](Banner& b) { b.drag(-40); b.tick(); b.tick(); }, 1, true, 0},
         {"no pictures: nothing, no timer", 0, [](Banner&) {}, 0, false, 0},
-        {"no pictures: a drag starts no timer", 0, [](Banner& b) { b.drag(0); }, 0, false, 0},
+        {"no pictures: a drag starts no timer", 0, [](Banner& b) { b.drag(-40); }, 0, false, 0},
         {"released timer", 3, [](Banner& b) { b.topic->releaseTimer(); }, 1, false, 0},
     };
     for (const auto& c : cases) {

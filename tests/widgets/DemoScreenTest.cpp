@@ -106,7 +106,7 @@ TEST(DemoScreen, BannerActionSheetAndHighlightedArea)
 {
     auto screen = std::make_shared<DemoScreen>();
     testsupport::showScreen(screen);
-    screen->map->touchesEnded(ui::Point(55, 127));  // 检验科
+    testsupport::click(screen->map, QPointF(55, 127));  // 检验科
     EXPECT_EQ(screen->picked, 2);
 
     auto* sheet = new QevActionSheet(QStringLiteral("选择时间段"), QStringLiteral("取消"),

@@ -1,7 +1,7 @@
 #include "Tools/MapArea.h"
 #include "Tools/QevMapView.h"
+#include "support/Screens.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,14 +58,15 @@ TEST(ImageMap, EveryAreaUnderTheTouchIsReportedTheLastStaysHighlighted)
     map.setMapSelectID([&](qint64 id) { picked.push_back(id); });
     map.setMapping({"0,0,100,0,100,100,0,100", "150,150,190,150,190,190", "50,50,150,50,150,150,50,150"});
     ASSERT_EQ(map.areas().size(), 3u);
+    map.show();
 
-    map.touchesEnded(ui::Point(75, 75));  // in the first and the third
+    testsupport::click(&map, QPointF(75, 75));  // in the first and the third
     EXPECT_EQ(picked, (std::vector<qint64>{0, 2}));
     ASSERT_EQ(map.debugView()->areas().size(), 1u);
     EXPECT_EQ(map.debugView()->areas()[0]->areaID(), 2);
 
     picked.clear();
-    map.touchesEnded(ui::Point(195, 5));  // in none: the highlight stays
+    testsupport::click(&map, QPointF(195, 5));  // in none: the highlight stays
     EXPECT_TRUE(picked.empty());
     EXPECT_EQ(map.debugView()->areas().size(), 1u);
 
@@ -76,19 +77,18 @@ TEST(ImageMap, EveryAreaUnderTheTouchIsReportedTheLastStaysHighlighted)
     map.ClearArea();
     EXPECT_TRUE(map.debugView()->areas().empty());
 
-    // The mouse lifts a finger too.
-    map.show();
-    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(185, 160));
+    testsupport::click(&map, QPointF(185, 160));
     EXPECT_EQ(picked, (std::vector<qint64>{0}));
 }
 
 TEST(ImageMap, TouchPointsAreKeptUpToFiftyOne)
 {
     QevMapView map(ui::Rect(0, 0, 100, 100));
+    map.show();
     for (int i = 0; i < 51; ++i)
-        map.touchesEnded(ui::Point(i, i));
+        testsupport::click(&map, QPointF(i, i));
     EXPECT_EQ(map.touchPoints().size(), 51);
-    map.touchesEnded(ui::Point(1, 2));
+    testsupport::click(&map, QPointF(1, 2));
     ASSERT_EQ(map.touchPoints().size(), 1);
     EXPECT_EQ(map.touchPoints().front(), ui::Point(1, 2));
 }
@@ -100,7 +100,8 @@ TEST(ImageMap, HighlightPaintsAGreyVeilOverTheArea)
     white.fill(Qt::white);
     map.setImage(ui::Image(white));
     map.setMapping({"10,10,50,10,50,50,10,50"});
-    map.touchesEnded(ui::Point(30, 30));
+    map.show();
+    testsupport::click(&map, QPointF(30, 30));
     const QImage shot = map.grab().toImage();
     const QColor inside = shot.pixelColor(shot.width() * 30 / 100, shot.height() * 30 / 100);
     const QColor outside = shot.pixelColor(shot.width() * 80 / 100, shot.height() * 80 / 100);

@@ -63,17 +63,46 @@ struct Fixture : ui::ScrollViewDelegate {
         view->setDelegate(&screen);
         list.addSubview(view);
         list.setScrollDelegate(this);
+        if (footer)
+            list.setContentOffset(ui::Point(0, 600));  // scrolled to its end
+        list.show();
     }
     void scrollViewDidScroll(ui::ScrollView* s) override { view->oruRefreshScrollViewDidScroll(s); }
     void scrollViewDidEndDragging(ui::ScrollView* s, bool) override { view->oruRefreshScrollViewDidEndDragging(s); }
 
-    // A finger pulls to the offset and lets go there.
+    // A finger put on the list: at its foot to push the content up, at its top to pull it down.
+    void down(bool pushingUp)
+    {
+        press = QPointF(160, pushingUp ? 395 : 5);
+        start = list.contentOffset().y();
+        QTest::mousePress(&list, Qt::LeftButton, Qt::NoModifier, press.toPoint());
+    }
+    // The finger moved until the content stands at offset y; beyond the ends the content follows
+    // at half the finger's speed.
+    void moveTo(double y)
+    {
+        const double lo = list.minOffset().y(), hi = list.maxOffset().y();
+        const double want = y > hi ? hi + 2 * (y - hi) : y < lo ? lo - 2 * (lo - y) : y;
+        moveFinger(want - start);
+    }
+    void moveFinger(double up)
+    {
+        finger = press - QPointF(0, up);
+        QMouseEvent move(QEvent::MouseMove, finger, list.mapToGlobal(finger), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&list, &move);
+    }
+    void lift() { QTest::mouseRelease(&list, Qt::LeftButton, Qt::NoModifier, finger.toPoint()); }
+    // A finger pulls the content to the offset and lets go there.
     void pullTo(double y)
     {
-        list.beginDragging();
-        list.dragTo(ui::Point(0, y));
-        list.endDragging();
+        down(y >= list.contentOffset().y());
+        moveFinger(y >= start ? 10 : -10);  // past the touch slop: a drag, not a tap
+        moveTo(y);
+        lift();
     }
+    QPointF press, finger;
+    double start = 0;
     double bottomInset() const { return list.contentInset().bottom; }
 };
 
@@ -135,24 +164,24 @@ TEST(RefreshViews, TextsAndLayoutOfBothViews)
 TEST(RefreshViews, DraggingPastTheEndFlipsTheArrowAndBack)
 {
     Fixture<OruRefreshTableHeaderView> f(true);
-    f.list.beginDragging();
-    f.list.dragTo(ui::Point(0, offsetPast(70)));
+    f.down(true);
+    f.moveTo(offsetPast(70));
     EXPECT_EQ(f.view->state(), OruRefreshView::Normal);
-    f.list.dragTo(ui::Point(0, offsetPast(71)));
+    f.moveTo(offsetPast(71));
     EXPECT_EQ(f.view->state(), OruRefreshView::Pulling);
     EXPECT_EQ(f.view->statusLabel()->text(), "松开即可更新...");
     EXPECT_TRUE(waitUntil([&] { return std::abs(f.view->arrowImage()->rotation() - M_PI) < 1e-9; }, 1000));
 
-    f.list.dragTo(ui::Point(0, offsetPast(40)));
+    f.moveTo(offsetPast(40));
     EXPECT_EQ(f.view->state(), OruRefreshView::Normal);
     EXPECT_EQ(f.view->statusLabel()->text(), "上拉即可更新...");
     EXPECT_TRUE(waitUntil([&] { return f.view->arrowImage()->rotation() == 0; }, 1000));
 
     // While the list loads, dragging changes nothing.
     f.screen.loading = true;
-    f.list.dragTo(ui::Point(0, offsetPast(100)));
+    f.moveTo(offsetPast(100));
     EXPECT_EQ(f.view->state(), OruRefreshView::Normal);
-    f.list.endDragging();
+    f.lift();
     EXPECT_EQ(f.screen.triggers, 0);
     EXPECT_EQ(f.view->state(), OruRefreshView::Normal);
 }
@@ -196,10 +225,10 @@ TEST(RefreshViews, FinishingWithEverythingLoadedStaysInTheLoadingState)
     // Every later scroll step keeps the room below the last row.
     settle();
     f.list.setContentInset(ui::EdgeInsets{});
-    f.list.beginDragging();
-    f.list.dragTo(ui::Point(0, 100));
+    f.down(false);
+    f.moveTo(f.start - 100);
     EXPECT_EQ(f.bottomInset(), 70);
-    f.list.endDragging();
+    f.lift();
     EXPECT_EQ(f.screen.triggers, 1);
 
     // Pulled past the end again with nothing loading: the screen is asked again.
