@@ -22,6 +22,9 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListView>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -86,23 +89,37 @@ void turnUntilQuiet(const LoopbackApi& api)
     }
 }
 
-// The plain program: a thumbnail made when a picture row is first shown, kept for good.
+// The plain program: the history fetched and kept as parsed, a thumbnail made when a picture
+// row is first shown, kept for good.
 class ThumbnailModel : public QAbstractListModel {
 public:
-    explicit ThumbnailModel(const QVariantList& list) : list_(list) {}
+    explicit ThumbnailModel(const QString& apiUrl)
+    {
+        QNetworkRequest request{QUrl(apiUrl)};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        const QByteArray envelope = R"({"TX":"HT001005","type":2,"id":1102,"page_no":1,"page_size":20})";
+        QNetworkReply* reply = net_.post(request, "requestData=" + envelope.toPercentEncoding());
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            reply->deleteLater();
+            beginResetModel();
+            list_ = QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("list")).toArray();
+            endResetModel();
+        });
+    }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(list_.size()); }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const QVariantMap m = list_.at(index.row()).toMap();
-        const bool picture = m.value("msg_type").toString() == QLatin1String("2");
+        const QJsonObject m = list_.at(index.row()).toObject();
+        const bool picture = m.value(QLatin1String("msg_type")).toString() == QLatin1String("2");
         if (role == Qt::SizeHintRole)
             return QSize(320, picture ? 150 : 120);
         if (role == Qt::DisplayRole)
-            return m.value("sender_name").toString() + QLatin1Char('\n') + (picture ? QString() : m.value("content").toString());
+            return m.value(QLatin1String("sender_name")).toString() + QLatin1Char('\n') +
+                   (picture ? QString() : m.value(QLatin1String("content")).toString());
         if (role == Qt::DecorationRole && picture) {
             if (auto it = thumbs_.constFind(index.row()); it != thumbs_.constEnd())
                 return *it;
-            const_cast<ThumbnailModel*>(this)->fetch(index.row(), QUrl(m.value("content").toString()));
+            const_cast<ThumbnailModel*>(this)->fetch(index.row(), QUrl(m.value(QLatin1String("content")).toString()));
         }
         return {};
     }
@@ -121,8 +138,8 @@ private:
             emit dataChanged(index(row), index(row), {Qt::DecorationRole});
         });
     }
-    QVariantList list_;
     QNetworkAccessManager net_;
+    QJsonArray list_;
     QHash<int, QPixmap> thumbs_;
     QSet<int> asked_;
 };
@@ -190,24 +207,27 @@ void BM_ChatMemory(benchmark::State& state)
         });
     };
     auto plain = [&] {
-        auto side = std::make_shared<std::pair<ThumbnailModel, QListView>>(list, nullptr);
+        // In the app's window, as the app's screen is: no second window to paint.
+        auto side = std::make_shared<std::pair<ThumbnailModel, QListView>>(api.url(), &window);
         auto& [model, view] = *side;
+        while (model.rowCount() < kMessages)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         view.setModel(&model);
         view.setFont(ui::systemFont(16));
         view.setWordWrap(true);
         view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view.resize(window.size());
+        view.setGeometry(window.rect());
         view.show();
+        view.raise();
         QScrollBar* bar = view.verticalScrollBar();
-        view.grab();
+        window.grab();
         for (int y = 0; y <= bar->maximum(); y += view.height()) {
             bar->setValue(y);
-            view.grab();
+            window.grab();
             turnUntilQuiet(api);
         }
         return std::shared_ptr<void>(side);
     };
-
     bench::Paired heap, rss;
     for (auto _ : state) {
         Growth a{}, p{};

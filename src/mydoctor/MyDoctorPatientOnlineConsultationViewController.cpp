@@ -130,7 +130,8 @@ void MyDoctorPatientOnlineConsultationViewController::detailPost()
          {doctor ? QStringLiteral("id") : QStringLiteral("team_id"), Id_},
          {QStringLiteral("page_no"), 1},
          {QStringLiteral("page_size"), pageSize}},
-        okv::Screen, [self, ticket](const QVariantMap& reply) {
+        // Rows stay as parsed until shown: a long history keeps no map per message.
+        okv::ListScreen, [self, ticket](const QVariantMap& reply) {
             if (ticket != self->loadTicket_)
                 return;  // a newer request was sent since
             const QVariantList list = ListForKey(reply);
