@@ -11,6 +11,8 @@
 #include "ui/Label.h"
 #include "look/Look.h"
 
+#include <QCoreApplication>
+
 
 namespace chat {
 
@@ -139,6 +141,8 @@ QString pictureAddress(const QVariantList& rows, bool hasHead, int tag)
 
 void releaseAway(QVariantList rows, QVariantMap reply)
 {
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+        return;  // no pool left to hand them to
     ui::dispatchBackground([rows = std::move(rows), reply = std::move(reply)]() mutable {
         rows = QVariantList();
         reply = QVariantMap();
