@@ -7,8 +7,11 @@
 
 #include "ui/Animation.h"
 #include "ui/Button.h"
+#include "ui/Dispatch.h"
 #include "ui/Label.h"
 #include "look/Look.h"
+
+#include <QCoreApplication>
 
 
 namespace chat {
@@ -134,6 +137,16 @@ QString pictureAddress(const QVariantList& rows, bool hasHead, int tag)
         return QString();
     const int n = std::clamp(tag - 5000 + 1, 1, 3);
     return StringForKey(rows.value(0).toMap(), QStringLiteral("pic%1").arg(n));
+}
+
+void releaseAway(QVariantList rows, QVariantMap reply)
+{
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+        return;  // no pool left to hand them to
+    ui::dispatchBackground([rows = std::move(rows), reply = std::move(reply)]() mutable {
+        rows = QVariantList();
+        reply = QVariantMap();
+    });
 }
 
 ui::Button* imageButton(ui::View* into, const ui::Rect& frame, const QString& normal, const QString& touch)

@@ -43,6 +43,11 @@ void drawThreadRow(ui::View* canvas, const QVariantMap& row, bool head, int inde
 // The address a picture button of a thread row shows.
 QString pictureAddress(const QVariantList& rows, bool hasHead, int tag);
 
+// Drops a screen's hold on its rows and reply on a pool thread: freeing a thread of 100,000
+// messages takes over 100 ms, which the main thread would spend frozen as the screen closes or
+// takes a newer reply.
+void releaseAway(QVariantList rows, QVariantMap reply = {});
+
 // A button drawn by its background pictures, normal and pressed ("" for none).
 ui::Button* imageButton(ui::View* into, const ui::Rect& frame, const QString& normal, const QString& touch = QString());
 

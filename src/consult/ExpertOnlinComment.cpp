@@ -18,6 +18,8 @@ namespace {
 constexpr int kThanksTag = 99;
 }
 
+ExpertOnlinComment::~ExpertOnlinComment() { chat::releaseAway(std::move(list_data_array), std::move(dic1)); }
+
 double ExpertOnlinComment::tableHeight(bool editing) const
 {
     const double h = ui::Window::screenHeight();
@@ -116,8 +118,7 @@ void ExpertOnlinComment::askPage(int page)
                 return chat::threadRowHeight(ObjectAtIndex(all, i).toMap(), head && i == 0);
             };
             self->heights.measure(self.get(), rows, height, [reply, page, pages, rows, head](ExpertOnlinComment& s) {
-                s.dic1 = reply;
-                s.list_data_array = rows;
+                chat::releaseAway(std::exchange(s.list_data_array, rows), std::exchange(s.dic1, reply));
                 s.headInserted_ = head;
                 if (page == 1) {
                     if (!s._refreshHeaderView && pages > 1) {

@@ -66,6 +66,8 @@ public:
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
 
     QPointer<ui::TableView> TableList;
+    ~ExpertOnlinComment() override;
+
     QVariantList list_data_array;  // the thread shown, once measured
     lists::RowHeights heights;     // of list_data_array
     QVariantMap dic1, dic;

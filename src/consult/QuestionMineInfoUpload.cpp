@@ -21,6 +21,8 @@ void alert(const QString& message) { ui::AlertView::showSimple(QStringLiteral("æ
 using look::contentHeight;
 }  // namespace
 
+QuestionMineInfoUpload::~QuestionMineInfoUpload() { chat::releaseAway(std::move(list_data_array), std::move(dic)); }
+
 void QuestionMineInfoUpload::viewDidLoad()
 {
     TalvoViewStyle::viewDidLoad();
@@ -79,9 +81,8 @@ void QuestionMineInfoUpload::loadThread()
             };
             self->heights.measure(self.get(), rows, height, [reply, head, rows](QuestionMineInfoUpload& s) {
                 const bool first = s.dic.isEmpty() && !s.subview;
-                s.dic = reply;
+                chat::releaseAway(std::exchange(s.list_data_array, rows), std::exchange(s.dic, reply));
                 s.hasHead = head;
-                s.list_data_array = rows;
                 if (!s.isViewLoaded() || !s.TableList)
                     return;
                 s.TableList->reloadData();

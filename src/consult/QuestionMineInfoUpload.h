@@ -57,6 +57,8 @@ public:
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView* tableView, ui::IndexPath indexPath) override;
 
+    ~QuestionMineInfoUpload() override;
+
     QVariantMap dic, dic2, dic_close;
     QVariantList list_data_array;
     lists::RowHeights heights;  // of list_data_array

@@ -12,6 +12,24 @@
 
 #include <QBuffer>
 #include <QJsonDocument>
+#include <QThread>
+
+#include <atomic>
+
+// Rides in a screen's reply and notes the thread its last copy ends on.
+struct EndWitness {
+    struct Note {
+        std::atomic<bool>* onMain;
+        std::atomic<bool>* ended;
+        ~Note()
+        {
+            *onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+            *ended = true;
+        }
+    };
+    std::shared_ptr<Note> note;
+};
+Q_DECLARE_METATYPE(EndWitness)
 
 namespace consult_test {
 namespace {
@@ -400,6 +418,38 @@ TEST_F(Thread, ThePictureViewerSaysItIsLoadingUntilThePictureIsIn)
     ASSERT_FALSE(shown.isNull());
     EXPECT_NEAR(shown.size().width() / shown.size().height(), 1.5, 0.02);
     EXPECT_EQ(shown.qimage().pixelColor(shown.qimage().rect().center()), QColor(Qt::darkMagenta));
+}
+
+// Freeing a thread of many thousand messages would freeze the screen: a reply replaced by a
+// newer one and the last one at the close are both let go on a pool thread.
+TEST_F(Thread, AHugeThreadIsLetGoAwayFromTheScreen)
+{
+    api.script(QStringLiteral("HT002005"), ok(thread(longThread(20000), 1)));
+    api.script(QStringLiteral("HT002008"), ok());
+    openThread();
+    ASSERT_EQ(rows(screen->TableList), 20001);
+
+    std::atomic<bool> onMain = false, ended = false;
+    const auto witness = [&] {
+        onMain = false;
+        ended = false;
+        screen->dic.insert(QStringLiteral("witness"),
+                           QVariant::fromValue(EndWitness{std::make_shared<EndWitness::Note>(&onMain, &ended)}));
+    };
+    witness();
+    screen->content->setText(QStringLiteral("好的"));
+    tap(screen->sendButton);
+    ASSERT_TRUE(waitUntil([&] { return ended.load(); }, 20000));
+    EXPECT_FALSE(onMain.load()) << "the replaced reply was freed on the main thread";
+    settle();
+    EXPECT_EQ(rows(screen->TableList), 20001);  // the newer reply shown whole
+
+    witness();
+    tap(screen->navigationItem().leftBarButtonItem());
+    settle(Awaiting::ScreensOnly);
+    screen.reset();
+    ASSERT_TRUE(waitUntil([&] { return ended.load(); }, 20000));
+    EXPECT_FALSE(onMain.load()) << "the closed thread was freed on the main thread";
 }
 
 }  // namespace
