@@ -5,6 +5,7 @@
 #include "Tools/ImageScale.h"
 #include "Tools/ListShape.h"
 #include "chat/ChatKit.h"
+#include "chat/ThreadKit.h"
 
 #include "ui/AlertView.h"
 #include "ui/Bind.h"
@@ -12,6 +13,8 @@
 #include "ui/Dispatch.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+
+#include <utility>
 
 namespace {
 constexpr int kLimit = 500;
@@ -119,6 +122,12 @@ void MyDoctorPatientOnlineConsultationViewController::viewWillDisappear(bool ani
     voice->stop();
 }
 
+// A long history takes over 100 ms to free: the screen closes without freezing on it.
+MyDoctorPatientOnlineConsultationViewController::~MyDoctorPatientOnlineConsultationViewController()
+{
+    chat::releaseAway(std::move(list_data_array));
+}
+
 void MyDoctorPatientOnlineConsultationViewController::detailPost()
 {
     const bool doctor = Type_ == 1;
@@ -138,7 +147,7 @@ void MyDoctorPatientOnlineConsultationViewController::detailPost()
             const bool more = ReadInteger(ObjectForKey(reply, QStringLiteral("page_count"))) >= 2;
             using Self = MyDoctorPatientOnlineConsultationViewController;
             self->heights.measure(self.get(), list, rowHeight, [list, more](Self& s) {
-                s.list_data_array = list;
+                chat::releaseAway(std::exchange(s.list_data_array, list));
                 if (s.history_question_button)
                     s.history_question_button->setHidden(!more);
                 if (!s.TableList)

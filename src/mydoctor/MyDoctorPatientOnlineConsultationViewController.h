@@ -23,6 +23,7 @@ class MyDoctorPatientOnlineConsultationViewController : public TalvoViewStyle,
                                                        public ui::TableViewDataSource,
                                                        public ui::TableViewDelegate {
 public:
+    ~MyDoctorPatientOnlineConsultationViewController() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -11,6 +11,26 @@
 #include "ui/ClassRegistry.h"
 #include "ui/ScrollView.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+// Rides in a screen's rows or reply and notes the thread its last copy ends on.
+struct EndWitness {
+    struct Note {
+        std::atomic<bool>* onMain;
+        std::atomic<bool>* ended;
+        ~Note()
+        {
+            *onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+            *ended = true;
+        }
+    };
+    std::shared_ptr<Note> note;
+};
+Q_DECLARE_METATYPE(EndWitness)
+
 namespace consult_test {
 
 using namespace booking_test;

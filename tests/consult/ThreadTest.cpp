@@ -16,21 +16,6 @@
 
 #include <atomic>
 
-// Rides in a screen's reply and notes the thread its last copy ends on.
-struct EndWitness {
-    struct Note {
-        std::atomic<bool>* onMain;
-        std::atomic<bool>* ended;
-        ~Note()
-        {
-            *onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
-            *ended = true;
-        }
-    };
-    std::shared_ptr<Note> note;
-};
-Q_DECLARE_METATYPE(EndWitness)
-
 namespace consult_test {
 namespace {
 

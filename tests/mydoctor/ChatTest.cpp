@@ -252,6 +252,41 @@ TEST_F(Chat, AMegabyteMessageIsShownCutAndNoRowIsMeasuredOnTheScreen)
     EXPECT_EQ(screen->list_data_array.last().toMap().value(QStringLiteral("content")).toString(), megabyte);
 }
 
+// Closing a chat of 20,000 messages frees them away from the screen, and so does a newer
+// history taking their place after a message is sent.
+TEST_F(Chat, AHugeHistoryIsLetGoAwayFromTheScreen)
+{
+    QVariantList items;
+    for (int i = 0; i < 20000; ++i)
+        items << chatItem("1", QStringLiteral("第%1条").arg(i), i % 3 == 0);
+    api.script(QStringLiteral("HT001005"), history(items));
+    api.script(QStringLiteral("HT001004"), ok());
+    openChat(1102, 1, QStringLiteral("李慧敏"), "HT001005");
+    ASSERT_TRUE(waitUntil([&] { return rows(screen->TableList) == 20000; }, 30000));
+    settle();
+
+    std::atomic<bool> onMain = false, ended = false;
+    const auto witness = [&] {
+        onMain = false;
+        ended = false;
+        screen->list_data_array.append(QVariant::fromValue(EndWitness{std::make_shared<EndWitness::Note>(&onMain, &ended)}));
+    };
+    witness();
+    screen->input.content->setText(QStringLiteral("好的"));
+    tap(screen->input.send);
+    ASSERT_TRUE(waitUntil([&] { return ended.load(); }, 20000));
+    EXPECT_FALSE(onMain.load()) << "the replaced history was freed on the main thread";
+    settle();
+    EXPECT_EQ(rows(screen->TableList), 20000);  // the newer history shown whole
+
+    witness();
+    tap(screen->navigationItem().leftBarButtonItem());
+    settle(Awaiting::ScreensOnly);
+    screen.reset();
+    ASSERT_TRUE(waitUntil([&] { return ended.load(); }, 20000));
+    EXPECT_FALSE(onMain.load()) << "the closed chat was freed on the main thread";
+}
+
 TEST_F(Chat, ATeamIsAskedByTeamIdButWrittenToById)
 {
     api.script(QStringLiteral("HT001008"), history({chatItem("1", QStringLiteral("大家好"), false)}));
