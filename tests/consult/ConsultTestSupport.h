@@ -31,6 +31,17 @@ struct EndWitness {
 };
 Q_DECLARE_METATYPE(EndWitness)
 
+// Where the last copy of a witness ended: put `witness()` among a screen's rows or in its reply.
+struct EndWatch {
+    std::atomic<bool> onMain = false, ended = false;
+    QVariant witness()
+    {
+        onMain = false;
+        ended = false;
+        return QVariant::fromValue(EndWitness{std::make_shared<EndWitness::Note>(&onMain, &ended)});
+    }
+};
+
 namespace consult_test {
 
 using namespace booking_test;

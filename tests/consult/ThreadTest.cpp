@@ -414,18 +414,13 @@ TEST_F(Thread, AHugeThreadIsLetGoAwayFromTheScreen)
     openThread();
     ASSERT_EQ(rows(screen->TableList), 20001);
 
-    std::atomic<bool> onMain = false, ended = false;
-    const auto witness = [&] {
-        onMain = false;
-        ended = false;
-        screen->dic.insert(QStringLiteral("witness"),
-                           QVariant::fromValue(EndWitness{std::make_shared<EndWitness::Note>(&onMain, &ended)}));
-    };
+    EndWatch watch;
+    const auto witness = [&] { screen->dic.insert(QStringLiteral("witness"), watch.witness()); };
     witness();
     screen->content->setText(QStringLiteral("好的"));
     tap(screen->sendButton);
-    ASSERT_TRUE(waitUntil([&] { return ended.load(); }, 20000));
-    EXPECT_FALSE(onMain.load()) << "the replaced reply was freed on the main thread";
+    ASSERT_TRUE(waitUntil([&] { return watch.ended.load(); }, 20000));
+    EXPECT_FALSE(watch.onMain.load()) << "the replaced reply was freed on the main thread";
     settle();
     EXPECT_EQ(rows(screen->TableList), 20001);  // the newer reply shown whole
 
@@ -433,8 +428,8 @@ TEST_F(Thread, AHugeThreadIsLetGoAwayFromTheScreen)
     tap(screen->navigationItem().leftBarButtonItem());
     settle(Awaiting::ScreensOnly);
     screen.reset();
-    ASSERT_TRUE(waitUntil([&] { return ended.load(); }, 20000));
-    EXPECT_FALSE(onMain.load()) << "the closed thread was freed on the main thread";
+    ASSERT_TRUE(waitUntil([&] { return watch.ended.load(); }, 20000));
+    EXPECT_FALSE(watch.onMain.load()) << "the closed thread was freed on the main thread";
 }
 
 }  // namespace

@@ -265,17 +265,13 @@ TEST_F(Chat, AHugeHistoryIsLetGoAwayFromTheScreen)
     ASSERT_TRUE(waitUntil([&] { return rows(screen->TableList) == 20000; }, 30000));
     settle();
 
-    std::atomic<bool> onMain = false, ended = false;
-    const auto witness = [&] {
-        onMain = false;
-        ended = false;
-        screen->list_data_array.append(QVariant::fromValue(EndWitness{std::make_shared<EndWitness::Note>(&onMain, &ended)}));
-    };
+    EndWatch watch;
+    const auto witness = [&] { screen->list_data_array.append(watch.witness()); };
     witness();
     screen->input.content->setText(QStringLiteral("好的"));
     tap(screen->input.send);
-    ASSERT_TRUE(waitUntil([&] { return ended.load(); }, 20000));
-    EXPECT_FALSE(onMain.load()) << "the replaced history was freed on the main thread";
+    ASSERT_TRUE(waitUntil([&] { return watch.ended.load(); }, 20000));
+    EXPECT_FALSE(watch.onMain.load()) << "the replaced history was freed on the main thread";
     settle();
     EXPECT_EQ(rows(screen->TableList), 20000);  // the newer history shown whole
 
@@ -283,8 +279,8 @@ TEST_F(Chat, AHugeHistoryIsLetGoAwayFromTheScreen)
     tap(screen->navigationItem().leftBarButtonItem());
     settle(Awaiting::ScreensOnly);
     screen.reset();
-    ASSERT_TRUE(waitUntil([&] { return ended.load(); }, 20000));
-    EXPECT_FALSE(onMain.load()) << "the closed chat was freed on the main thread";
+    ASSERT_TRUE(waitUntil([&] { return watch.ended.load(); }, 20000));
+    EXPECT_FALSE(watch.onMain.load()) << "the closed chat was freed on the main thread";
 }
 
 TEST_F(Chat, ATeamIsAskedByTeamIdButWrittenToById)
